@@ -1,0 +1,110 @@
+// Tavrel: CSV tables for host applications.
+//
+// A ZCSVTable is a rectangle of text cells: rows in order, every row with the
+// same number of cells, each cell a NUL-terminated string of UTF-16 code units.
+// Load reads a CSV file into it (UTF-8 or UTF-16 with a byte-order mark, else
+// Windows-1252); Save writes it as UTF-16LE with every field quoted.
+//
+// All calls on one table must come from one thread at a time.
+
+#ifndef TAVREL_TAVREL_H_
+#define TAVREL_TAVREL_H_
+
+#include <cstdint>
+#include <cwchar>
+#include <memory>
+#include <string>
+#include <vector>
+
+#if defined(_WIN32)
+#if defined(TAVREL_BUILDING)
+#define TAVREL_API __declspec(dllexport)
+#else
+#define TAVREL_API __declspec(dllimport)
+#endif
+#else
+#define TAVREL_API __attribute__((visibility("default")))
+#endif
+
+// One UTF-16 code unit: wchar_t where it is 16 bits wide (Windows), char16_t
+// elsewhere. TAVREL_TEXT("abc") makes a ZChar string literal on either.
+#if WCHAR_MAX == 0xFFFF
+typedef wchar_t ZChar;
+#define TAVREL_TEXT(literal) L##literal
+#else
+typedef char16_t ZChar;
+#define TAVREL_TEXT(literal) u##literal
+#endif
+
+class TAVREL_API ZCSVTable {
+ public:
+  // A table without rows; separator ";".
+  ZCSVTable();
+  // A table of `rows` rows of `columns` empty cells; separator ";".
+  ZCSVTable(uint32_t rows, uint32_t columns);
+  // Independent copies: changing or destroying one table leaves the other intact.
+  ZCSVTable(const ZCSVTable& source);
+  ZCSVTable& operator=(const ZCSVTable& source);
+  virtual ~ZCSVTable();
+
+  // Discards every row, then appends `rows` rows of `columns` empty cells.
+  // Keeps the separator. Init(0, n) leaves no rows; Init(n, 0) n rows of no cells.
+  void Init(uint32_t rows, uint32_t columns);
+  // Discards every row and cell. Keeps the separator.
+  void Clear();
+  // Appends one row of MaxColumns() empty cells (no cells on a table without
+  // rows). Existing rows and cells do not move: pointers from Get stay valid.
+  void AddRow();
+  // Appends one empty cell to every row; does nothing on a table without rows.
+  void AddColumn();
+
+  // The cell's text, or a shared empty string outside the table; never null.
+  // The pointer stays valid until the cell is Set, or AddColumn, Init, Clear,
+  // Load, assignment or destruction runs on the table.
+  const ZChar* Get(uint32_t row, uint32_t column);
+  // Stores a copy of `text` (which may point into this table, even into the
+  // same cell). Returns false and changes nothing outside the table or when
+  // `text` is null.
+  bool Set(uint32_t row, uint32_t column, const ZChar* text);
+
+  // True exactly when the table has no rows.
+  bool IsEmpty();
+  uint32_t MaxRows();
+  // The number of cells in row 0; 0 without rows.
+  uint32_t MaxColumns();
+
+  // Replaces the table with the CSV file at `path`. Returns false, leaving the
+  // table unchanged, for a null, empty or unopenable path, an empty file or a
+  // regular-expression failure; returns false with the table partly filled
+  // when a record has more fields than the first.
+  bool Load(const ZChar* path);
+  // Writes the table to `path` (".csv" appended unless it ends so, in any
+  // case) as UTF-16LE with a byte-order mark, every field quoted, ";" between
+  // fields, CR after every row. Returns false when nothing could be written.
+  bool Save(const ZChar* path);
+
+  // The separator catalogue: 0 ",", 1 ";", 2 "|", 3 ":", 4 "#", 5 TAB.
+  // GetSeparator depends on `id` alone; an ID outside 0..5 raises an assertion
+  // report and, if the report returns, answers ";".
+  ZChar GetSeparator(int32_t id);
+  // Sets the separator Load splits fields at to GetSeparator(id).
+  void SetSeparator(int32_t id);
+  // The catalogue ID of the table's separator.
+  int32_t GetSeparatorID();
+
+ private:
+  typedef std::basic_string<ZChar> Cell;
+  typedef std::vector<Cell> Row;
+
+  // Appends one row of `columns` empty cells, allocating its cells once.
+  void _Reserve(uint32_t columns);
+
+  // Rows are held by pointer so that appending a row never moves a cell.
+  std::vector<std::unique_ptr<Row>> mRows;
+  ZChar mSeparator;
+};
+
+// A new table made by the default constructor; release it with delete.
+TAVREL_API ZCSVTable* CreateCSVTableObject();
+
+#endif  // TAVREL_TAVREL_H_
