@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/CodePage/Utf8.h"
+
 #if defined(_WIN32)
 #include <assert.h>
 #endif
@@ -18,25 +20,7 @@ std::atomic<Handler> gHandler{nullptr};
 // wchar_t holds UTF-32 here; the report goes out as UTF-8.
 std::string ToUtf8(const wchar_t* text) {
   std::string out;
-  for (; *text != 0; ++text) {
-    auto c = static_cast<char32_t>(*text);
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  for (; *text != 0; ++text) NCodePage::AppendUtf8(static_cast<char32_t>(*text), &out);
   return out;
 }
 #endif

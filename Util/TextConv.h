@@ -1,0 +1,41 @@
+// Conversion of 8-bit text (code page 1252 or UTF-8) into UTF-16, through
+// buffers lent by the buffer provider.
+
+#ifndef TAVREL_UTIL_TEXTCONV_H_
+#define TAVREL_UTIL_TEXTCONV_H_
+
+#include <Tavrel/Tavrel.h>
+
+#include <cstdint>
+#include <string>
+
+namespace NBuffers {
+class IBuffers;
+}
+
+constexpr uint32_t kCodePageANSI = 1252;
+constexpr uint32_t kCodePageUTF8 = 65001;
+
+// Converts `byteCount` bytes of `pString` (NUL bytes included) from
+// `codePage` into a buffer of `capacity` code units lent by the provider.
+// Returns the number of code units written and the buffer in `*out`; 0 and a
+// null `*out` on failure (no provider buffer, nothing converted, no fit).
+// Reports "pString" (147) for a null `pString`, "mpBuffers" (148) before the
+// provider is set.
+int32_t ConvertToWide(uint32_t codePage, const char* pString, int32_t byteCount, ZChar** out,
+                      int32_t capacity);
+
+// The NUL-terminated code-page-1252 text `pANSIString` as NUL-terminated
+// UTF-16 in the lent buffer, valid until the next conversion; null on
+// failure. Reports "pANSIString" (206) for a null argument.
+const ZChar* ANSIToWide(const char* pANSIString);
+
+// All bytes of `bytes` converted from code page 1252 / UTF-8 into a new
+// string; empty when there are no bytes or the conversion fails.
+std::basic_string<ZChar> ANSIToWString(const std::string& bytes);
+std::basic_string<ZChar> UTF8ToWString(const std::string& bytes);
+
+// Stores the provider every conversion borrows its buffer from.
+void SetTextConvBuffers(NBuffers::IBuffers* buffers);
+
+#endif  // TAVREL_UTIL_TEXTCONV_H_

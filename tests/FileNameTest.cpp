@@ -1,0 +1,34 @@
+#include "Tavrel/FileName.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(FileNameTest, Utf16PathsBecomeUtf8Names) {
+  struct Case {
+    std::u16string path;
+    bool ok;
+    std::string name;
+  };
+  const Case cases[] = {
+      {u"", true, ""},
+      {u"dir/plain.csv", true, "dir/plain.csv"},
+      {u"caf\u00E9", true, "caf\xC3\xA9"},
+      {u"\u20AC", true, "\xE2\x82\xAC"},
+      {u"\U0001F600.csv", true, "\xF0\x9F\x98\x80.csv"},
+      {std::u16string(1, char16_t(0xD83D)), false, ""},
+      {std::u16string(1, char16_t(0xDE00)) + u"x", false, ""},
+      {u"a" + std::u16string(1, char16_t(0xD83D)) + u"b", false, ""},
+  };
+  for (const Case& c : cases) {
+    std::string name;
+    EXPECT_EQ(ToFileName(std::basic_string<ZChar>(c.path.begin(), c.path.end()), &name), c.ok) << c.name;
+    if (c.ok) {
+      EXPECT_EQ(name, c.name);
+    }
+  }
+}
+
+}  // namespace
