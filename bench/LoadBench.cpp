@@ -7,7 +7,6 @@
 
 #include <Scrim/Buffers.h>
 #include <Tavrel/Tavrel.h>
-
 #include <malloc.h>
 #include <sys/resource.h>
 
@@ -32,8 +31,16 @@ typedef std::basic_string<ZChar> Text;
 // holding separators, line ends, doubled quotation marks and JSON.
 std::string MixedCsv(size_t bytes) {
   static const char* const kFields[] = {
-      "alpha", "Z\xC3\xBCrich", "na\xC3\xAFve caf\xC3\xA9", "12345", "3.14159", "\xE6\x9D\xB1\xE4\xBA\xAC\xE9\x83\xBD",
-      "", "x", "\"quoted; with \"\"marks\"\"\r\nand a line\"", "\"{\"\"id\"\": 42, \"\"tags\"\": [\"\"a\"\", \"\"b\"\"]}\"",
+      "alpha",
+      "Z\xC3\xBCrich",
+      "na\xC3\xAFve caf\xC3\xA9",
+      "12345",
+      "3.14159",
+      "\xE6\x9D\xB1\xE4\xBA\xAC\xE9\x83\xBD",
+      "",
+      "x",
+      "\"quoted; with \"\"marks\"\"\r\nand a line\"",
+      "\"{\"\"id\"\": 42, \"\"tags\"\": [\"\"a\"\", \"\"b\"\"]}\"",
   };
   std::mt19937 random(7);
   std::string csv = "\xEF\xBB\xBF";

@@ -1,9 +1,8 @@
-#include "Tavrel/Regex.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "Tavrel/Regex.h"
 #include "tests/TestText.h"
 
 namespace {
