@@ -8,6 +8,7 @@ packages=(
   make
   binutils
   libgtest-dev
+  libboost1.81-dev
 )
 
 missing=()
