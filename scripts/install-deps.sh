@@ -8,6 +8,8 @@ packages=(
   make
   binutils
   libgtest-dev
+  libcli11-dev
+  nlohmann-json3-dev
 )
 
 missing=()
