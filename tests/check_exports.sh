@@ -27,6 +27,7 @@ required=(
   "ZCSVTable::GetSeparator(int)"
   "ZCSVTable::SetSeparator(int)"
   "ZCSVTable::GetSeparatorID()"
+  "ZCSVTable::Save(char16_t const*)"
   "ZCSVTable::_Reserve(unsigned int)"
 )
 

@@ -80,7 +80,11 @@ class TAVREL_API ZCSVTable {
   bool Load(const ZChar* path);
   // Writes the table to `path` (".csv" appended unless it ends so, in any
   // case) as UTF-16LE with a byte-order mark, every field quoted, ";" between
-  // fields, CR after every row. Returns false when nothing could be written.
+  // fields, CR after every row; the table's separator plays no part. Returns
+  // false, creating nothing, for a null or empty path or one that cannot be
+  // opened (a FIFO or other special file is refused rather than waited on);
+  // returns false too when any byte cannot be written or the file cannot be
+  // flushed and closed (a full disk), leaving what reached it.
   bool Save(const ZChar* path);
 
   // The separator catalogue: 0 ",", 1 ";", 2 "|", 3 ":", 4 "#", 5 TAB.

@@ -1,0 +1,249 @@
+#include <Tavrel/Tavrel.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Text = std::basic_string<ZChar>;
+using Bytes = std::vector<unsigned char>;
+using Cells = std::vector<std::vector<Text>>;
+
+// A table of `cells`, every row as long as the first.
+ZCSVTable Table(const Cells& cells) {
+  ZCSVTable table(static_cast<uint32_t>(cells.size()),
+                  cells.empty() ? 0 : static_cast<uint32_t>(cells[0].size()));
+  for (uint32_t r = 0; r < cells.size(); ++r) {
+    for (uint32_t c = 0; c < cells[r].size(); ++c) table.Set(r, c, cells[r][c].c_str());
+  }
+  return table;
+}
+
+Bytes ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Runs each test in a fresh temporary directory, its working directory while
+// the test runs, so paths are short relative names; removed afterwards.
+class WriterTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = fs::current_path();
+    std::string pattern = (fs::temp_directory_path() / "tavrel-writer-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    directory_ = pattern;
+    fs::current_path(directory_);
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(directory_);
+  }
+
+  // The names in the working directory.
+  static std::set<std::string> Listing() {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(".")) names.insert(entry.path().filename().string());
+    return names;
+  }
+
+  // Empties the working directory between the cases of one test.
+  static void RemoveAll() {
+    for (const std::string& name : Listing()) fs::remove_all(name);
+  }
+
+  fs::path previous_;
+  fs::path directory_;
+};
+
+struct BytesCase {
+  const char* name;
+  Cells cells;
+  Bytes expected;
+};
+
+TEST_F(WriterTest, WritesExactBytesWhateverTheSeparator) {
+  const BytesCase cases[] = {
+      {"no rows", Cells(), {0xFF, 0xFE}},
+      {"three rows without cells", Cells(3), {0xFF, 0xFE, 0x0D, 0x00, 0x0D, 0x00, 0x0D, 0x00}},
+      {"one empty cell", Cells{{Text()}}, {0xFF, 0xFE, 0x22, 0x00, 0x22, 0x00, 0x0D, 0x00}},
+      {"a b",
+       Cells{{TAVREL_TEXT("a"), TAVREL_TEXT("b")}},
+       {0xFF, 0xFE, 0x22, 0x00, 0x61, 0x00, 0x22, 0x00, 0x3B, 0x00, 0x22, 0x00, 0x62, 0x00, 0x22, 0x00, 0x0D,
+        0x00}},
+      {"a quote b",
+       Cells{{TAVREL_TEXT("a\"b")}},
+       {0xFF, 0xFE, 0x22, 0x00, 0x61, 0x00, 0x22, 0x00, 0x22, 0x00, 0x62, 0x00, 0x22, 0x00, 0x0D, 0x00}},
+      {"two quotes",
+       Cells{{TAVREL_TEXT("\"\"")}},
+       {0xFF, 0xFE, 0x22, 0x00, 0x22, 0x00, 0x22, 0x00, 0x22, 0x00, 0x22, 0x00, 0x22, 0x00, 0x0D, 0x00}},
+      {"a;b",
+       Cells{{TAVREL_TEXT("a;b")}},
+       {0xFF, 0xFE, 0x22, 0x00, 0x61, 0x00, 0x3B, 0x00, 0x62, 0x00, 0x22, 0x00, 0x0D, 0x00}},
+      {"tab and comma unchanged",
+       Cells{{TAVREL_TEXT("\t,|")}},
+       {0xFF, 0xFE, 0x22, 0x00, 0x09, 0x00, 0x2C, 0x00, 0x7C, 0x00, 0x22, 0x00, 0x0D, 0x00}},
+      {"x LF y",
+       Cells{{TAVREL_TEXT("x\ny")}},
+       {0xFF, 0xFE, 0x22, 0x00, 0x78, 0x00, 0x0D, 0x00, 0x79, 0x00, 0x22, 0x00, 0x0D, 0x00}},
+      {"x CR y",
+       Cells{{TAVREL_TEXT("x\ry")}},
+       {0xFF, 0xFE, 0x22, 0x00, 0x78, 0x00, 0x0D, 0x00, 0x79, 0x00, 0x22, 0x00, 0x0D, 0x00}},
+      {"x CR LF y",
+       Cells{{TAVREL_TEXT("x\r\ny")}},
+       {0xFF, 0xFE, 0x22, 0x00, 0x78, 0x00, 0x0D, 0x00, 0x0D, 0x00, 0x79, 0x00, 0x22, 0x00, 0x0D, 0x00}},
+      {"U+1F600",
+       Cells{{TAVREL_TEXT("\U0001F600")}},
+       {0xFF, 0xFE, 0x22, 0x00, 0x3D, 0xD8, 0x00, 0xDE, 0x22, 0x00, 0x0D, 0x00}},
+      {"U+010A",
+       Cells{{TAVREL_TEXT("\u010A")}},
+       {0xFF, 0xFE, 0x22, 0x00, 0x0A, 0x01, 0x22, 0x00, 0x0D, 0x00}},
+      {"U+200A U+0A05 U+0A0A",
+       Cells{{TAVREL_TEXT("\u200A\u0A05\u0A0A")}},
+       {0xFF, 0xFE, 0x22, 0x00, 0x0A, 0x20, 0x05, 0x0A, 0x0A, 0x0A, 0x22, 0x00, 0x0D, 0x00}},
+      {"two rows, 42 bytes",
+       Cells{{TAVREL_TEXT("a"), TAVREL_TEXT("b\"c")}, {TAVREL_TEXT(""), TAVREL_TEXT("x\ny")}},
+       {0xFF, 0xFE, 0x22, 0x00, 0x61, 0x00, 0x22, 0x00, 0x3B, 0x00, 0x22, 0x00, 0x62, 0x00,
+        0x22, 0x00, 0x22, 0x00, 0x63, 0x00, 0x22, 0x00, 0x0D, 0x00, 0x22, 0x00, 0x22, 0x00,
+        0x3B, 0x00, 0x22, 0x00, 0x78, 0x00, 0x0D, 0x00, 0x79, 0x00, 0x22, 0x00, 0x0D, 0x00}},
+  };
+  for (const BytesCase& c : cases) {
+    for (int32_t separator = 0; separator <= 5; ++separator) {
+      ZCSVTable table = Table(c.cells);
+      table.SetSeparator(separator);
+      EXPECT_TRUE(table.Save(TAVREL_TEXT("out"))) << c.name << ", separator " << separator;
+      EXPECT_EQ(ReadBytes("out.csv"), c.expected) << c.name << ", separator " << separator;
+    }
+  }
+}
+
+TEST_F(WriterTest, AppendsCsvUnlessThePathEndsInIt) {
+  struct Case {
+    Text path;
+    std::string file;
+  };
+  const Case cases[] = {
+      {TAVREL_TEXT("t.csv"), "t.csv"},
+      {TAVREL_TEXT("t.CSV"), "t.CSV"},
+      {TAVREL_TEXT("t.Csv"), "t.Csv"},
+      {TAVREL_TEXT("t.cSv"), "t.cSv"},
+      {TAVREL_TEXT("t.txt"), "t.txt.csv"},
+      {TAVREL_TEXT("t.csvx"), "t.csvx.csv"},
+      {TAVREL_TEXT("tcsv"), "tcsv.csv"},
+      {TAVREL_TEXT("csv"), "csv.csv"},
+      {TAVREL_TEXT("c"), "c.csv"},
+      {TAVREL_TEXT(".csv"), ".csv"},
+      {TAVREL_TEXT("caf\u00E9"), "caf\xC3\xA9.csv"},
+  };
+  ZCSVTable table(1, 1);
+  for (const Case& c : cases) {
+    EXPECT_TRUE(table.Save(c.path.c_str())) << c.file;
+    EXPECT_EQ(Listing(), std::set<std::string>{c.file}) << c.file;
+    EXPECT_EQ(ReadBytes(c.file), (Bytes{0xFF, 0xFE, 0x22, 0x00, 0x22, 0x00, 0x0D, 0x00})) << c.file;
+    RemoveAll();
+  }
+}
+
+TEST_F(WriterTest, RefusesPathsItCannotWriteAndCreatesNothing) {
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;
+    Text path;
+  };
+  const Case cases[] = {
+      {"empty path", [] {}, Text()},
+      {"unpaired surrogate", [] {}, Text(TAVREL_TEXT("t")) + ZChar(0xD83D)},
+      {"missing directory", [] {}, TAVREL_TEXT("missing/t")},
+      {"directory of that name", [] { fs::create_directory("d.csv"); }, TAVREL_TEXT("d")},
+  };
+  ZCSVTable table(1, 1);
+  EXPECT_FALSE(table.Save(nullptr)) << "null path";
+  EXPECT_TRUE(Listing().empty()) << "null path";
+  for (const Case& c : cases) {
+    c.prepare();
+    const std::set<std::string> before = Listing();
+    EXPECT_FALSE(table.Save(c.path.c_str())) << c.name;
+    EXPECT_EQ(Listing(), before) << c.name;
+    RemoveAll();
+  }
+}
+
+// Opening a FIFO for writing waits for a reader; Save refuses one instead.
+TEST_F(WriterTest, RefusesAFifoWithoutWaitingForAReader) {
+  ASSERT_EQ(mkfifo("pipe.csv", 0600), 0);
+  // Should Save wait after all, end the process rather than hang the suite.
+  alarm(60);
+  EXPECT_FALSE(ZCSVTable(1, 1).Save(TAVREL_TEXT("pipe")));
+  alarm(0);
+  EXPECT_TRUE(fs::is_fifo("pipe.csv"));
+}
+
+TEST_F(WriterTest, TruncatesALongerFile) {
+  std::ofstream("t.csv", std::ios::binary) << std::string(1000, 'x');
+  EXPECT_TRUE(ZCSVTable(1, 1).Save(TAVREL_TEXT("t")));
+  EXPECT_EQ(ReadBytes("t.csv"), (Bytes{0xFF, 0xFE, 0x22, 0x00, 0x22, 0x00, 0x0D, 0x00}));
+}
+
+TEST_F(WriterTest, LeavesTheTableUnchangedAndSavesTheSameFileTwice) {
+  ZCSVTable table = Table({{TAVREL_TEXT("a"), TAVREL_TEXT("b\"c")}, {TAVREL_TEXT(""), TAVREL_TEXT("x\ny")}});
+  table.SetSeparator(2);
+  const ZChar* first = table.Get(0, 0);
+
+  ASSERT_TRUE(table.Save(TAVREL_TEXT("t")));
+  const Bytes once = ReadBytes("t.csv");
+  ASSERT_TRUE(table.Save(TAVREL_TEXT("t")));
+  EXPECT_EQ(ReadBytes("t.csv"), once);
+  EXPECT_EQ(once.size(), 42u);
+
+  EXPECT_EQ(table.MaxRows(), 2u);
+  EXPECT_EQ(table.MaxColumns(), 2u);
+  EXPECT_EQ(table.GetSeparatorID(), 2);
+  EXPECT_EQ(table.Get(0, 0), first);
+  EXPECT_EQ(Text(table.Get(0, 0)), TAVREL_TEXT("a"));
+  EXPECT_EQ(Text(table.Get(0, 1)), TAVREL_TEXT("b\"c"));
+  EXPECT_EQ(Text(table.Get(1, 0)), TAVREL_TEXT(""));
+  EXPECT_EQ(Text(table.Get(1, 1)), TAVREL_TEXT("x\ny"));
+}
+
+// Character devices stay writable targets, unlike FIFOs.
+TEST_F(WriterTest, WritesToACharacterDevice) {
+  if (!fs::exists("/dev/null")) GTEST_SKIP() << "no /dev/null";
+  fs::create_symlink("/dev/null", "null.csv");
+  EXPECT_TRUE(ZCSVTable(1, 1).Save(TAVREL_TEXT("null")));
+}
+
+// A full disk must not pass for success, whether it shows while rows are
+// written (a large table) or only when the buffer is flushed on close.
+TEST_F(WriterTest, ReportsAFullDevice) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  fs::create_symlink("/dev/full", "full.csv");
+  struct Case {
+    const char* name;
+    std::function<ZCSVTable()> build;
+  };
+  const Case cases[] = {
+      {"byte-order mark only", [] { return ZCSVTable(); }},
+      {"one small cell", [] { return ZCSVTable(1, 1); }},
+      {"a megabyte of rows",
+       [] {
+         ZCSVTable table(1024, 1);
+         const Text cell(511, ZChar('x'));
+         for (uint32_t r = 0; r < 1024; ++r) table.Set(r, 0, cell.c_str());
+         return table;
+       }},
+  };
+  for (const Case& c : cases) EXPECT_FALSE(c.build().Save(TAVREL_TEXT("full"))) << c.name;
+}
+
+}  // namespace
