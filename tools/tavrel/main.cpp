@@ -195,7 +195,7 @@ int main(int argc, char** argv) {
     ZString wide_output;
     if (!tavrel_tool::FromUtf8(output, &wide_output) || !table.Save(wide_output.c_str())) {
       std::cerr << "tavrel: cannot write " << SavedName(output)
-                << ": it could not be created (missing folder, no permission or a bad name?)\n";
+                << ": it could not be created or written (a missing folder, no permission, a full disk?)\n";
       return kRefused;
     }
     std::cout << SavedName(output) << ": " << table.MaxRows() << " rows, " << table.MaxColumns()
