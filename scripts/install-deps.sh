@@ -10,6 +10,7 @@ packages=(
   libgtest-dev
   libcli11-dev
   nlohmann-json3-dev
+  libboost1.81-dev
 )
 
 missing=()

@@ -22,6 +22,7 @@ required=(
   "ZCSVTable::Get(unsigned int, unsigned int)"
   "ZCSVTable::Set(unsigned int, unsigned int, char16_t const*)"
   "ZCSVTable::IsEmpty()"
+  "ZCSVTable::Load(char16_t const*)"
   "ZCSVTable::MaxRows()"
   "ZCSVTable::MaxColumns()"
   "ZCSVTable::GetSeparator(int)"

@@ -1,0 +1,46 @@
+// The first stage of Load: a CSV file's bytes decoded into one wide text
+// whose lines end with LF.
+
+#ifndef TAVREL_TAVREL_READER_H_
+#define TAVREL_TAVREL_READER_H_
+
+#include <Tavrel/Tavrel.h>
+
+#include <cstddef>
+#include <istream>
+#include <string>
+
+namespace NReader {
+
+typedef std::basic_string<ZChar> ZText;
+
+enum class ZEncoding { kANSI, kUTF8, kUTF16LE, kUTF16BE };
+
+// Reads the byte-order mark at the start of `in` and leaves `in` at the first
+// byte to decode: after EF BB BF (UTF-8), FF FE (UTF-16LE) or FE FF
+// (UTF-16BE); otherwise rewound to byte 0 for Windows-1252.
+ZEncoding ReadMark(std::istream& in);
+
+// Appends every line of `in`, up to its end, to `bytes`, each followed by one
+// LF: lines end at LF, a CR just before the LF is dropped, and a line is cut
+// at its first NUL. A last line without LF counts when it holds any byte.
+void CollectLines(std::istream& in, std::string* bytes);
+
+// Appends the UTF-16 code units of `in`, up to its end, to `text`: LF units
+// are dropped, CR units become LF, and a single byte left over is ignored.
+void DecodePairs(std::istream& in, bool bigEndian, ZText* text);
+
+// Decodes `in` from byte 0: the mark chooses the encoding, then the rest is
+// decoded line by line (UTF-8, Windows-1252) or pair by pair (UTF-16).
+// `sizeHint` is the number of bytes expected, used to size buffers.
+ZText DecodeStream(std::istream& in, size_t sizeHint);
+
+// Decodes the regular file at `path` into `text`. Returns false, leaving
+// `text` alone, when `path` is null, empty or not well-formed UTF-16, or
+// names no regular file that can be opened for reading (a directory or a
+// FIFO is refused before it is opened, so nothing blocks).
+bool ReadDecodedText(const ZChar* path, ZText* text);
+
+}  // namespace NReader
+
+#endif  // TAVREL_TAVREL_READER_H_

@@ -1,0 +1,115 @@
+// The second stage of Load: splitting decoded text into fields with the
+// record pattern and refilling a table from them.
+
+#ifndef TAVREL_TAVREL_TOKENIZER_H_
+#define TAVREL_TAVREL_TOKENIZER_H_
+
+#include <Tavrel/Tavrel.h>
+
+#include <cstddef>
+#include <iterator>
+#include <string>
+
+namespace NTokenizer {
+
+typedef std::basic_string<ZChar> ZText;
+
+// The record pattern for `separator`: a field (unquoted, or quoted with
+// doubled quotation marks inside) followed by its terminator, `separator` or
+// LF. `escapeSeparator` puts a backslash before the separator, which the
+// vertical bar needs.
+ZText RecordPattern(ZChar separator, bool escapeSeparator);
+
+// The tokens of a split, in order, held in one buffer: each token is stored up
+// to its first NUL and followed by one NUL. A field holding U+0000 is stored
+// in a cell only up to it, so nothing that could reach the table is lost.
+class ZTokenList {
+ public:
+  // Walks the tokens, each seen as a NUL-terminated string.
+  class const_iterator {
+   public:
+    typedef std::forward_iterator_tag iterator_category;
+    typedef const ZChar* value_type;
+    typedef std::ptrdiff_t difference_type;
+    typedef const value_type* pointer;
+    typedef const value_type& reference;
+
+    explicit const_iterator(const ZChar* token) : mToken(token) {}
+    const ZChar* operator*() const { return mToken; }
+    const_iterator& operator++() {
+      mToken += std::char_traits<ZChar>::length(mToken) + 1;
+      return *this;
+    }
+    bool operator==(const const_iterator& other) const { return mToken == other.mToken; }
+    bool operator!=(const const_iterator& other) const { return mToken != other.mToken; }
+
+   private:
+    const ZChar* mToken;
+  };
+
+  // The output iterator regex_split writes its pieces through; each piece
+  // assigned to it is appended as one token.
+  class Inserter {
+   public:
+    typedef std::output_iterator_tag iterator_category;
+    typedef void value_type;
+    typedef void difference_type;
+    typedef void pointer;
+    typedef void reference;
+
+    explicit Inserter(ZTokenList* list) : mList(list) {}
+    Inserter& operator*() { return *this; }
+    Inserter& operator++() { return *this; }
+    Inserter& operator++(int) { return *this; }
+    Inserter& operator=(const ZText& token) {
+      mList->Append(token);
+      return *this;
+    }
+
+   private:
+    ZTokenList* mList;
+  };
+
+  // Makes room for tokens of about `units` code units in all.
+  void Reserve(size_t units) { mUnits.reserve(units); }
+  // Appends `token`, cut at its first NUL.
+  void Append(const ZText& token);
+
+  size_t Size() const { return mCount; }
+  bool Empty() const { return mCount == 0; }
+  const_iterator begin() const { return const_iterator(mUnits.data()); }
+  const_iterator end() const { return const_iterator(mUnits.data() + mUnits.size()); }
+
+ private:
+  ZText mUnits;
+  size_t mCount = 0;
+};
+
+// Splits `text` with the record pattern for `separator` into `tokens`: for
+// every match its field, quotation marks included, then its terminator. Adds a
+// final LF to non-empty text that lacks one. `text` is consumed: it is left
+// empty and its memory released. Throws what Boost.Regex throws, among them
+// boost::regex_error when a match exceeds the matcher's limits.
+void SplitRecords(ZText* text, ZChar separator, bool escapeSeparator, ZTokenList* tokens);
+
+// The value of a field token: the token itself, or for a quoted one the text
+// between its quotation marks with each doubled quotation mark made single.
+// `scratch` holds the value when it differs from the token.
+const ZChar* FieldValue(const ZChar* token, ZText* scratch);
+
+// Refills `table` from non-empty `tokens`: Init(1, 1), then every token but
+// the last, the final LF: LF starts a row, `separator` a column (widening the
+// table while in row 0), and a field is stored. Returns false at the first
+// field beyond the width of the first record, leaving the table filled up
+// to it.
+bool FillTable(const ZTokenList& tokens, ZChar separator, ZCSVTable* table);
+
+// Splits `text` (consumed) and refills `table` from it. Returns false with
+// the table untouched for empty text, or when the regular-expression library
+// fails, which is logged as "RegEx error: " and its description; otherwise
+// the result of FillTable.
+bool LoadText(ZText* text, ZChar separator, bool escapeSeparator, ZCSVTable* table);
+
+}  // namespace NTokenizer
+
+#endif  // TAVREL_TAVREL_TOKENIZER_H_
