@@ -3,8 +3,8 @@
 #ifndef TAVREL_TAVREL_LOGMESSAGE_H_
 #define TAVREL_TAVREL_LOGMESSAGE_H_
 
-#include <Tavrel/Tavrel.h>
 #include <Tallis/Logging.h>
+#include <Tavrel/Tavrel.h>
 
 #include <cstdint>
 #include <sstream>

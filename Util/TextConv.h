@@ -17,11 +17,12 @@ constexpr uint32_t kCodePageANSI = 1252;
 constexpr uint32_t kCodePageUTF8 = 65001;
 
 // Converts `byteCount` bytes of `pString` (NUL bytes included) from
-// `codePage` into a buffer of `capacity` code units lent by the provider.
-// Returns the number of code units written and the buffer in `*out`; 0 and a
-// null `*out` on failure (no provider buffer, nothing converted, no fit).
-// Reports "pString" (147) for a null `pString`, "mpBuffers" (148) before the
-// provider is set.
+// `codePage` into a buffer of `capacity` code units lent by the provider,
+// valid until the next conversion. Returns the number of code units written
+// and the buffer in `*out` (required); 0 and a null `*out` on failure (no
+// provider buffer, nothing converted, output that does not fit). Reports
+// "pString" (147) for a null `pString`, "mpBuffers" (148) before the provider
+// is set; after either report returns, the conversion fails.
 int32_t ConvertToWide(uint32_t codePage, const char* pString, int32_t byteCount, ZChar** out,
                       int32_t capacity);
 
@@ -34,6 +35,11 @@ const ZChar* ANSIToWide(const char* pANSIString);
 // string; empty when there are no bytes or the conversion fails.
 std::basic_string<ZChar> ANSIToWString(const std::string& bytes);
 std::basic_string<ZChar> UTF8ToWString(const std::string& bytes);
+
+// `size` bytes at `bytes` converted from `codePage` into a new string, as the
+// two above; empty on failure, also when `size` exceeds the largest signed
+// 32-bit count (nothing is read then).
+std::basic_string<ZChar> ConvertToWString(uint32_t codePage, const char* bytes, size_t size);
 
 // Stores the provider every conversion borrows its buffer from.
 void SetTextConvBuffers(NBuffers::IBuffers* buffers);

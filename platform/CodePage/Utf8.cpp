@@ -1,5 +1,7 @@
 #include "platform/CodePage/Utf8.h"
 
+#include <array>
+
 namespace NCodePage {
 
 void AppendUtf8(char32_t c, std::string* out) {
@@ -19,6 +21,82 @@ void AppendUtf8(char32_t c, std::string* out) {
     out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
     out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
   }
+}
+
+namespace {
+
+// What a lead byte starts: the length of the sequence (0: the byte is never
+// well-formed first) and the range its second byte must fall in. The second
+// byte's narrower ranges exclude overlong forms, surrogates and values above
+// U+10FFFF; every later byte is a plain continuation 80..BF.
+struct Lead {
+  uint8_t length;
+  uint8_t low;
+  uint8_t high;
+};
+
+constexpr std::array<Lead, 256> MakeLeads() {
+  std::array<Lead, 256> leads{};
+  for (int b = 0x00; b <= 0x7F; ++b) leads[b] = {1, 0, 0};
+  for (int b = 0xC2; b <= 0xDF; ++b) leads[b] = {2, 0x80, 0xBF};
+  for (int b = 0xE0; b <= 0xEF; ++b) leads[b] = {3, 0x80, 0xBF};
+  leads[0xE0] = {3, 0xA0, 0xBF};
+  leads[0xED] = {3, 0x80, 0x9F};
+  for (int b = 0xF0; b <= 0xF4; ++b) leads[b] = {4, 0x80, 0xBF};
+  leads[0xF0] = {4, 0x90, 0xBF};
+  leads[0xF4] = {4, 0x80, 0x8F};
+  return leads;
+}
+
+constexpr std::array<Lead, 256> kLeads = MakeLeads();
+constexpr char16_t kReplacement = 0xFFFD;
+
+}  // namespace
+
+int32_t DecodeUtf8(const char* bytes, int32_t count, char16_t* out, int32_t capacity) {
+  if (count <= 0 || capacity <= 0) return 0;
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+  const unsigned char* const inEnd = in + count;
+  char16_t* const outBegin = out;
+  char16_t* const outEnd = out + capacity;
+  while (in < inEnd) {
+    // ASCII runs are the common case: copy them without classifying.
+    if (*in < 0x80) {
+      if (out == outEnd) return 0;
+      *out++ = *in++;
+      continue;
+    }
+    const Lead lead = kLeads[*in];
+    char32_t code = *in & (0x7F >> lead.length);
+    const unsigned char* next = in + 1;
+    bool wellFormed = lead.length != 0;
+    if (wellFormed) {
+      // Consumes continuation bytes while they fit; the first that does not
+      // (or the end of input) ends a maximal ill-formed subsequence.
+      uint8_t low = lead.low, high = lead.high;
+      for (int i = 1; i < lead.length; ++i) {
+        if (next == inEnd || *next < low || *next > high) {
+          wellFormed = false;
+          break;
+        }
+        code = (code << 6) | (*next++ & 0x3F);
+        low = 0x80;
+        high = 0xBF;
+      }
+    }
+    in = next;
+    if (!wellFormed) code = kReplacement;
+    if (code < 0x10000) {
+      if (out == outEnd) return 0;
+      *out++ = static_cast<char16_t>(code);
+    } else {
+      if (outEnd - out < 2) return 0;
+      code -= 0x10000;
+      *out++ = static_cast<char16_t>(0xD800 | (code >> 10));
+      *out++ = static_cast<char16_t>(0xDC00 | (code & 0x3FF));
+    }
+  }
+  return static_cast<int32_t>(out - outBegin);
 }
 
 }  // namespace NCodePage

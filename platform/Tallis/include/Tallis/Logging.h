@@ -23,13 +23,15 @@ namespace Logging {
 enum ZLevel : int32_t { kError = 0, kWarning = 1, kInfo = 2, kDebug = 3 };
 
 // Receives every message while logging is set up. `file` and `text` are
-// valid only during the call.
+// valid only during the call. Calls are serialised; a sink must not call back
+// into this library.
 using Sink = void (*)(void* context, const char* file, uint32_t line, uint32_t code, ZLevel level,
                       const ZChar* text);
 
 // Sets logging up: from now until Shutdown, Log hands each message to `sink`
 // with `context`. A null `sink` writes each message to standard error as one
-// line: file, line, code, level and the text in UTF-8.
+// line, "<file>:<line>: <level> <code>: <text>", the text in UTF-8 without
+// its final line ends and with inner ones written as \r and \n.
 TALLIS_API void Initialize(Sink sink, void* context);
 // Ends logging: LoggingIsInitialized is false again and Log drops messages.
 TALLIS_API void Shutdown();

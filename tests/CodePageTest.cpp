@@ -1,0 +1,175 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/CodePage/CodePage.h"
+#include "platform/CodePage/Utf8.h"
+#include "tests/TestText.h"
+
+namespace {
+
+using NTestText::Bytes;
+using NTestText::Hex;
+using NTestText::WString;
+
+constexpr uint32_t kANSI = 1252;
+constexpr uint32_t kUTF8 = 65001;
+
+// Converts into a buffer of exactly `capacity` code units, so that the
+// sanitizer catches any write past it. Returns what the converter counted.
+WString Convert(uint32_t codePage, const std::string& bytes, int32_t capacity) {
+  std::unique_ptr<ZChar[]> buffer(new ZChar[capacity]);
+  const int32_t count = NCodePage::MultiByteToWide(codePage, bytes.data(), static_cast<int32_t>(bytes.size()),
+                                                   buffer.get(), capacity);
+  return WString(buffer.get(), count);
+}
+
+WString Convert(uint32_t codePage, const std::string& bytes) {
+  return Convert(codePage, bytes, static_cast<int32_t>(bytes.size()));
+}
+
+// The published Windows-1252 table, byte 00 to FF; the five bytes it leaves
+// undefined (81 8D 8F 90 9D) keep their C1 control value.
+const char16_t kWindows1252[256] = {
+    0x0000, 0x0001, 0x0002, 0x0003, 0x0004, 0x0005, 0x0006, 0x0007,  // 00
+    0x0008, 0x0009, 0x000A, 0x000B, 0x000C, 0x000D, 0x000E, 0x000F,  // 08
+    0x0010, 0x0011, 0x0012, 0x0013, 0x0014, 0x0015, 0x0016, 0x0017,  // 10
+    0x0018, 0x0019, 0x001A, 0x001B, 0x001C, 0x001D, 0x001E, 0x001F,  // 18
+    0x0020, 0x0021, 0x0022, 0x0023, 0x0024, 0x0025, 0x0026, 0x0027,  // 20
+    0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,  // 28
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037,  // 30
+    0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,  // 38
+    0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047,  // 40
+    0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F,  // 48
+    0x0050, 0x0051, 0x0052, 0x0053, 0x0054, 0x0055, 0x0056, 0x0057,  // 50
+    0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,  // 58
+    0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067,  // 60
+    0x0068, 0x0069, 0x006A, 0x006B, 0x006C, 0x006D, 0x006E, 0x006F,  // 68
+    0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077,  // 70
+    0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x007F,  // 78
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98
+    0x00A0, 0x00A1, 0x00A2, 0x00A3, 0x00A4, 0x00A5, 0x00A6, 0x00A7,  // A0
+    0x00A8, 0x00A9, 0x00AA, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x00AF,  // A8
+    0x00B0, 0x00B1, 0x00B2, 0x00B3, 0x00B4, 0x00B5, 0x00B6, 0x00B7,  // B0
+    0x00B8, 0x00B9, 0x00BA, 0x00BB, 0x00BC, 0x00BD, 0x00BE, 0x00BF,  // B8
+    0x00C0, 0x00C1, 0x00C2, 0x00C3, 0x00C4, 0x00C5, 0x00C6, 0x00C7,  // C0
+    0x00C8, 0x00C9, 0x00CA, 0x00CB, 0x00CC, 0x00CD, 0x00CE, 0x00CF,  // C8
+    0x00D0, 0x00D1, 0x00D2, 0x00D3, 0x00D4, 0x00D5, 0x00D6, 0x00D7,  // D0
+    0x00D8, 0x00D9, 0x00DA, 0x00DB, 0x00DC, 0x00DD, 0x00DE, 0x00DF,  // D8
+    0x00E0, 0x00E1, 0x00E2, 0x00E3, 0x00E4, 0x00E5, 0x00E6, 0x00E7,  // E0
+    0x00E8, 0x00E9, 0x00EA, 0x00EB, 0x00EC, 0x00ED, 0x00EE, 0x00EF,  // E8
+    0x00F0, 0x00F1, 0x00F2, 0x00F3, 0x00F4, 0x00F5, 0x00F6, 0x00F7,  // F0
+    0x00F8, 0x00F9, 0x00FA, 0x00FB, 0x00FC, 0x00FD, 0x00FE, 0x00FF,  // F8
+};
+
+TEST(CodePageTest, Windows1252FollowsThePublishedTable) {
+  std::string every;
+  for (int b = 0; b < 256; ++b) every.push_back(static_cast<char>(b));
+  const WString converted = Convert(kANSI, every);
+  ASSERT_EQ(converted.size(), 256u);
+  for (int b = 0; b < 256; ++b) {
+    EXPECT_EQ(static_cast<unsigned>(converted[b]), static_cast<unsigned>(kWindows1252[b]))
+        << "byte " << Hex(std::string(1, static_cast<char>(b)));
+  }
+}
+
+TEST(CodePageTest, DecodesUtf8AndReplacesEachMaximalIllFormedSubsequence) {
+  const struct {
+    const char* bytes;
+    WString expected;
+  } cases[] = {
+      {"41 42", {0x0041, 0x0042}},
+      {"C3 A9", {0x00E9}},
+      {"E2 82 AC", {0x20AC}},
+      {"F0 9F 98 80", {0xD83D, 0xDE00}},
+      {"F0 90 80 80", {0xD800, 0xDC00}},
+      {"F4 8F BF BF", {0xDBFF, 0xDFFF}},
+      {"ED 9F BF", {0xD7FF}},
+      {"EE 80 80", {0xE000}},
+      {"EF BF BF", {0xFFFF}},
+      {"EF BB BF 41", {0xFEFF, 0x0041}},
+      {"61 00 62", {0x0061, 0x0000, 0x0062}},
+      // A continuation byte without a lead.
+      {"80", {0xFFFD}},
+      {"BF 41", {0xFFFD, 0x0041}},
+      // Overlong forms, surrogates and values above U+10FFFF.
+      {"C0 80", {0xFFFD, 0xFFFD}},
+      {"C1 BF", {0xFFFD, 0xFFFD}},
+      {"E0 80 80", {0xFFFD, 0xFFFD, 0xFFFD}},
+      {"E0 9F BF", {0xFFFD, 0xFFFD, 0xFFFD}},
+      {"ED A0 80", {0xFFFD, 0xFFFD, 0xFFFD}},
+      {"ED BF BF", {0xFFFD, 0xFFFD, 0xFFFD}},
+      {"F0 8F BF BF", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},
+      {"F4 90 80 80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},
+      {"F5 80 80 80", {0xFFFD, 0xFFFD, 0xFFFD, 0xFFFD}},
+      {"FE FF", {0xFFFD, 0xFFFD}},
+      // Sequences cut short, by the end of input or by a byte that cannot follow.
+      {"E2 82", {0xFFFD}},
+      {"F0 9F 98", {0xFFFD}},
+      {"E2 82 41", {0xFFFD, 0x0041}},
+      {"C3 C3 A9", {0xFFFD, 0x00E9}},
+      {"F0 9F 41 98 80", {0xFFFD, 0x0041, 0xFFFD, 0xFFFD}},
+      {"61 F1 80 80 E1 80 C2 62 80 63 80 BF 64",
+       {0x0061, 0xFFFD, 0xFFFD, 0xFFFD, 0x0062, 0xFFFD, 0x0063, 0xFFFD, 0xFFFD, 0x0064}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Hex(Convert(kUTF8, Bytes(c.bytes))), Hex(c.expected)) << "input " << c.bytes;
+  }
+}
+
+TEST(CodePageTest, EveryCodePointRoundTripsThroughUtf8) {
+  std::string bytes;
+  WString expected;
+  for (char32_t c = 0; c <= 0x10FFFF; ++c) {
+    if (c == 0xD800) c = 0xE000;
+    NCodePage::AppendUtf8(c, &bytes);
+    if (c < 0x10000) {
+      expected.push_back(static_cast<ZChar>(c));
+    } else {
+      expected.push_back(static_cast<ZChar>(0xD800 + ((c - 0x10000) >> 10)));
+      expected.push_back(static_cast<ZChar>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    }
+  }
+  EXPECT_TRUE(Convert(kUTF8, bytes) == expected);
+}
+
+TEST(CodePageTest, ConvertsNothingThatDoesNotFitOrIsNotAConversion) {
+  const struct {
+    uint32_t codePage;
+    const char* bytes;
+    int32_t capacity;
+    WString expected;
+  } cases[] = {
+      {kANSI, "61 62 63", 3, {0x0061, 0x0062, 0x0063}},
+      {kANSI, "61 62 63", 8, {0x0061, 0x0062, 0x0063}},
+      {kANSI, "61 62 63", 2, {}},
+      {kANSI, "", 4, {}},
+      {kANSI, "61", 0, {}},
+      {kUTF8, "61 62 63", 2, {}},
+      {kUTF8, "F0 9F 98 80", 2, {0xD83D, 0xDE00}},
+      {kUTF8, "F0 9F 98 80", 1, {}},
+      {kUTF8, "41 F0 9F 98 80", 2, {}},
+      {kUTF8, "41 E2 82 AC", 1, {}},
+      {kUTF8, "41 80", 1, {}},
+      {kUTF8, "", 4, {}},
+      {437, "61", 1, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Hex(Convert(c.codePage, Bytes(c.bytes), c.capacity)), Hex(c.expected))
+        << "code page " << c.codePage << ", input " << c.bytes << ", capacity " << c.capacity;
+  }
+}
+
+TEST(CodePageTest, NegativeCountConvertsNothing) {
+  ZChar out[4];
+  EXPECT_EQ(NCodePage::MultiByteToWide(kANSI, "abc", -1, out, 4), 0);
+  EXPECT_EQ(NCodePage::MultiByteToWide(kUTF8, "abc", -1, out, 4), 0);
+  EXPECT_EQ(NCodePage::MultiByteToWide(kUTF8, "abc", 3, out, -1), 0);
+}
+
+}  // namespace
