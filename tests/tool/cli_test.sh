@@ -60,7 +60,8 @@ check 0 show-orders.txt - show --full --separator tab "$orders"
 check 0 show-orders.txt - show --full -s 5 "$orders"
 check 0 show-tasks.txt - show --full --separator '|' "$tasks"
 check 0 show-prices.txt - show --full --separator , "$prices"
-check 0 show-prices-narrow.txt - show "$prices" -s 0 --rows 3
+check 0 show-prices-rows.txt - show "$prices" -s 0 --rows 3
+COLUMNS=30 check 0 show-cities-narrow.txt - show "$cities"
 check 0 info-cities.txt - info "$cities"
 check 0 info-orders.txt - info -s tab "$orders"
 check 0 info-tasks.txt - info -s 2 "$tasks"

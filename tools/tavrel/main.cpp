@@ -189,7 +189,10 @@ int main(int argc, char** argv) {
       tavrel_tool::PrintJson(table, rows, std::cout);
     } else {
       tavrel_tool::PrintGrid(table, rows, full ? 0 : TerminalWidth(), std::cout);
-      if (rows < table.MaxRows()) std::cout << "(" << table.MaxRows() - rows << " more rows)\n";
+      if (rows < table.MaxRows()) {
+        const uint32_t more = table.MaxRows() - rows;
+        std::cout << "(" << more << (more == 1 ? " more row)\n" : " more rows)\n");
+      }
     }
   } else if (convert->parsed()) {
     ZString wide_output;
