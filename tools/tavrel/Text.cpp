@@ -2,11 +2,13 @@
 
 #include <langinfo.h>
 
+#include <algorithm>
 #include <climits>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <iterator>
 
 namespace tavrel_tool {
 namespace {
@@ -78,30 +80,26 @@ bool FromUtf8(const std::string& text, ZString* out) {
 }
 
 std::u32string OneLine(const std::u32string& text) {
+  struct ShortEscape {
+    char32_t character;
+    const char* escape;
+  };
+  static const ShortEscape kShortEscapes[] = {
+      {U'\n', "\\n"}, {U'\r', "\\r"}, {U'\t', "\\t"}, {U'\\', "\\\\"}};
   std::u32string out;
   out.reserve(text.size());
   for (char32_t c : text) {
-    switch (c) {
-      case U'\n':
-        AppendAscii("\\n", &out);
-        break;
-      case U'\r':
-        AppendAscii("\\r", &out);
-        break;
-      case U'\t':
-        AppendAscii("\\t", &out);
-        break;
-      case U'\\':
-        AppendAscii("\\\\", &out);
-        break;
-      default:
-        if (Columns(c) >= 0) {
-          out.push_back(c);
-        } else {
-          char escape[16];
-          std::snprintf(escape, sizeof escape, c > 0xFFFF ? "\\U%08X" : "\\u%04X", static_cast<unsigned>(c));
-          AppendAscii(escape, &out);
-        }
+    const ShortEscape* short_escape =
+        std::find_if(std::begin(kShortEscapes), std::end(kShortEscapes),
+                     [c](const ShortEscape& entry) { return entry.character == c; });
+    if (short_escape != std::end(kShortEscapes)) {
+      AppendAscii(short_escape->escape, &out);
+    } else if (Columns(c) >= 0) {
+      out.push_back(c);
+    } else {
+      char escape[16];
+      std::snprintf(escape, sizeof escape, c > 0xFFFF ? "\\U%08X" : "\\u%04X", static_cast<unsigned>(c));
+      AppendAscii(escape, &out);
     }
   }
   return out;
