@@ -11,7 +11,8 @@
 
 // The provider is fetched again for every new thread, so each stores the
 // object the provider answers at that moment; detaching changes nothing.
-BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+// C linkage: the runtime's start-up code looks the entry point up by name.
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
   switch (reason) {
     case DLL_PROCESS_ATTACH:
     case DLL_THREAD_ATTACH:

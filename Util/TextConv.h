@@ -32,7 +32,8 @@ int32_t ConvertToWide(uint32_t codePage, const char* pString, int32_t byteCount,
 const ZChar* ANSIToWide(const char* pANSIString);
 
 // All bytes of `bytes` converted from code page 1252 / UTF-8 into a new
-// string; empty when there are no bytes or the conversion fails.
+// string; empty when there are no bytes or the conversion fails. Each
+// maximal ill-formed UTF-8 subsequence becomes one U+FFFD.
 std::basic_string<ZChar> ANSIToWString(const std::string& bytes);
 std::basic_string<ZChar> UTF8ToWString(const std::string& bytes);
 
@@ -41,7 +42,8 @@ std::basic_string<ZChar> UTF8ToWString(const std::string& bytes);
 // 32-bit count (nothing is read then).
 std::basic_string<ZChar> ConvertToWString(uint32_t codePage, const char* bytes, size_t size);
 
-// Stores the provider every conversion borrows its buffer from.
+// Stores the provider every conversion borrows its buffer from; the caller
+// keeps ownership. Null makes every conversion report "mpBuffers".
 void SetTextConvBuffers(NBuffers::IBuffers* buffers);
 
 #endif  // TAVREL_UTIL_TEXTCONV_H_

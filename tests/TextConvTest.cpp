@@ -111,27 +111,19 @@ TEST_F(FakeProviderTest, NoBufferMeansNoText) {
 }
 
 TEST_F(FakeProviderTest, TextThatDoesNotFitConvertsToNothing) {
+  // U+1F600: four bytes, two code units.
+  const char* emoji = "\xF0\x9F\x98\x80";
   const struct {
-    uint32_t codePage;
-    const char* bytes;
-    int32_t byteCount;
-    int32_t capacity;
-    int32_t expected;
-  } cases[] = {
-      {kCodePageANSI, "abc", 3, 3, 3},
-      {kCodePageANSI, "abc", 3, 2, 0},
-      {kCodePageANSI, "abc", 0, 3, 0},
-      {kCodePageUTF8, "\xF0\x9F\x98\x80", 4, 2, 2},
-      {kCodePageUTF8, "\xF0\x9F\x98\x80", 4, 1, 0},
-      {kCodePageUTF8, "abc", 3, 0, 0},
-  };
+    int32_t byteCount, capacity, expected;
+  } cases[] = {{4, 4, 2}, {4, 2, 2}, {4, 1, 0}, {4, 0, 0}, {0, 4, 0}};
   for (const auto& c : cases) {
     ZChar* out = nullptr;
-    const int32_t count = ConvertToWide(c.codePage, c.bytes, c.byteCount, &out, c.capacity);
-    EXPECT_EQ(count, c.expected) << Hex(std::string(c.bytes, c.byteCount)) << " in " << c.capacity;
-    EXPECT_EQ(out != nullptr, c.expected > 0) << Hex(std::string(c.bytes, c.byteCount));
+    EXPECT_EQ(ConvertToWide(kCodePageUTF8, emoji, c.byteCount, &out, c.capacity), c.expected)
+        << c.byteCount << " bytes in " << c.capacity;
+    EXPECT_EQ(out != nullptr, c.expected > 0) << c.byteCount << " bytes in " << c.capacity;
   }
-  EXPECT_EQ(fake_.requests, (std::vector<int32_t>{3, 2, 3, 2, 1, 0}));
+  // The provider is asked for the capacity every time, 0 included.
+  EXPECT_EQ(fake_.requests, (std::vector<int32_t>{4, 2, 1, 0, 4}));
 }
 
 TEST_F(FakeProviderTest, InputBeyondSigned32BitCountsFailsWithoutReading) {

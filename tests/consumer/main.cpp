@@ -1,7 +1,26 @@
+#include <Tallis/Logging.h>
 #include <Tavrel/Tavrel.h>
 
 #include <memory>
 #include <string>
+
+namespace {
+
+void CountMessage(void* context, const char*, uint32_t, uint32_t, Logging::ZLevel, const ZChar*) {
+  ++*static_cast<int*>(context);
+}
+
+// The host sets the logging library up through the package, as it would for Tavrel's messages.
+bool LoggingWorks() {
+  int messages = 0;
+  Logging::Initialize(CountMessage, &messages);
+  const bool initialized = Logging::LoggingIsInitialized();
+  Logging::Log("consumer", 1, 0, Logging::kInfo, TAVREL_TEXT("hello"));
+  Logging::Shutdown();
+  return initialized && messages == 1 && !Logging::LoggingIsInitialized();
+}
+
+}  // namespace
 
 int main() {
   std::unique_ptr<ZCSVTable> table(CreateCSVTableObject());
@@ -10,5 +29,5 @@ int main() {
   ZCSVTable copy(*table);
   const bool ok = copy.MaxRows() == 1 && copy.MaxColumns() == 2 &&
                   std::basic_string<ZChar>(copy.Get(0, 1)) == TAVREL_TEXT("installed");
-  return ok ? 0 : 1;
+  return ok && LoggingWorks() ? 0 : 1;
 }
