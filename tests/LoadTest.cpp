@@ -1,0 +1,234 @@
+#include <Tallis/Logging.h>
+#include <Tavrel/Tavrel.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Tavrel/Tokenizer.h"
+#include "tests/LoadSupport.h"
+#include "tests/TestText.h"
+
+namespace {
+
+using NLoadSupport::Cells;
+using NLoadSupport::CellsOf;
+using NLoadSupport::MarkedTable;
+using NLoadSupport::ScratchDirectory;
+using NLoadSupport::Text;
+using NLoadSupport::Widen;
+using NTestText::Hex;
+
+// `text` as UTF-16 bytes after the mark of that byte order.
+std::string Utf16File(const Text& text, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (ZChar unit : text) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? high : low;
+    bytes += bigEndian ? low : high;
+  }
+  return bytes;
+}
+
+void ExpectRefused(ZCSVTable& table, const ZChar* path, const std::string& what) {
+  EXPECT_FALSE(table.Load(path)) << what;
+  ZCSVTable marked = MarkedTable();
+  EXPECT_EQ(CellsOf(table), CellsOf(marked)) << what;
+}
+
+TEST(LoadTest, PathsThatNameNoReadableFileLeaveTheTableAlone) {
+  ScratchDirectory directory;
+  const Text file = directory.Write(TAVREL_TEXT("file.csv"), "a;b\n");
+  const std::string fifo = directory.Name() + "/fifo.csv";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    const char* what;
+    Text path;
+  } cases[] = {
+      {"empty path", Text()},
+      {"missing file", directory.Path(TAVREL_TEXT("missing.csv"))},
+      {"directory", Widen(directory.Name())},
+      // Opening a FIFO for reading would wait for a writer.
+      {"FIFO", Widen(fifo)},
+      {"file used as a directory", file + TAVREL_TEXT("/x.csv")},
+      {"unpaired high surrogate", directory.Path(TAVREL_TEXT("\xD800.csv"))},
+      {"unpaired low surrogate", directory.Path(TAVREL_TEXT("a\xDC00"))},
+  };
+  for (const auto& c : cases) {
+    ZCSVTable table = MarkedTable();
+    ExpectRefused(table, c.path.c_str(), c.what);
+  }
+  ZCSVTable table = MarkedTable();
+  ExpectRefused(table, nullptr, "null path");
+}
+
+TEST(LoadTest, UnreadableFileLeavesTheTableAlone) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  ScratchDirectory directory;
+  const Text path = directory.Write(TAVREL_TEXT("locked.csv"), "a;b\n");
+  ZFileName name;
+  ASSERT_TRUE(ToFileName(path, &name));
+  ASSERT_EQ(chmod(name.c_str(), 0), 0);
+  ZCSVTable table = MarkedTable();
+  ExpectRefused(table, path.c_str(), "unreadable file");
+}
+
+TEST(LoadTest, FileWithoutTextLeavesTheTableAlone) {
+  ScratchDirectory directory;
+  for (const std::string bytes : {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"}) {
+    const Text path = directory.Write(TAVREL_TEXT("empty.csv"), bytes);
+    ZCSVTable table = MarkedTable();
+    ExpectRefused(table, path.c_str(), Hex(bytes));
+  }
+}
+
+TEST(LoadTest, LoadsEachEncoding) {
+  const Text empty;
+  const struct {
+    std::string bytes;
+    Cells cells;
+  } cases[] = {
+      {"A", {{TAVREL_TEXT("A")}}},
+      {"\xEF\xBB", {{TAVREL_TEXT("\xEF\xBB")}}},
+      {"caf\xE9;\x80\r\nx;\"y\r\nz\"", {{TAVREL_TEXT("caf\xE9"), TAVREL_TEXT("\x20AC")}, {TAVREL_TEXT("x"), TAVREL_TEXT("y\nz")}}},
+      {"a\rb;c\n", {{TAVREL_TEXT("a\rb"), TAVREL_TEXT("c")}}},
+      {std::string("a;b\0c\nd", 7), {{TAVREL_TEXT("a"), TAVREL_TEXT("b")}, {TAVREL_TEXT("d"), empty}}},
+      {"\xEF\xBB\xBF\xC3\x84;\xE6\x9D\xB1\r\n\xF0\x9F\x98\x80;\"a\r\nb\"\r\n",
+       {{TAVREL_TEXT("\xC4"), TAVREL_TEXT("\x6771")}, {TAVREL_TEXT("\xD83D\xDE00"), TAVREL_TEXT("a\nb")}}},
+      {Utf16File(TAVREL_TEXT("a;b\r\nc;d\r\n"), false), {{TAVREL_TEXT("a"), TAVREL_TEXT("b")}, {TAVREL_TEXT("c"), TAVREL_TEXT("d")}}},
+      {Utf16File(TAVREL_TEXT("a;b"), false), {{TAVREL_TEXT("a"), TAVREL_TEXT("b")}}},
+      {Utf16File(TAVREL_TEXT("a\nb;c"), false), {{TAVREL_TEXT("ab"), TAVREL_TEXT("c")}}},
+      {Utf16File(TAVREL_TEXT("\"x\ry\";\x041A\r\xD83D\xDE00;\r"), true),
+       {{TAVREL_TEXT("x\ny"), TAVREL_TEXT("\x041A")}, {TAVREL_TEXT("\xD83D\xDE00"), empty}}},
+      {Utf16File(TAVREL_TEXT("a;b"), true) + "c", {{TAVREL_TEXT("a"), TAVREL_TEXT("b")}}},
+  };
+  ScratchDirectory directory;
+  for (const auto& c : cases) {
+    const Text path = directory.Write(TAVREL_TEXT("table.csv"), c.bytes);
+    ZCSVTable table = MarkedTable();
+    EXPECT_TRUE(table.Load(path.c_str())) << Hex(c.bytes);
+    EXPECT_EQ(CellsOf(table), c.cells) << Hex(c.bytes);
+  }
+}
+
+TEST(LoadTest, PathWithCharactersBeyondAscii) {
+  ScratchDirectory directory;
+  const Text path = directory.Write(TAVREL_TEXT("Z\xFCrich \x6771\x4EAC \xD83D\xDE00.csv"), "a;b\n");
+  ZCSVTable table;
+  EXPECT_TRUE(table.Load(path.c_str()));
+  EXPECT_EQ(CellsOf(table), Cells({{TAVREL_TEXT("a"), TAVREL_TEXT("b")}}));
+}
+
+TEST(LoadTest, SplitsAtTheTableSeparatorAndKeepsIt) {
+  ScratchDirectory directory;
+  for (int32_t id = 0; id <= 5; ++id) {
+    ZCSVTable table;
+    table.SetSeparator(id);
+    const ZChar separator = table.GetSeparator(id);
+    const Text text = Text(TAVREL_TEXT("a")) + separator + TAVREL_TEXT("\"b") + separator +
+                      TAVREL_TEXT("\"") + separator + TAVREL_TEXT("c;d\n");
+    std::string bytes;
+    for (ZChar unit : text) bytes += static_cast<char>(unit);
+    EXPECT_TRUE(table.Load(directory.Write(TAVREL_TEXT("sep.csv"), bytes).c_str())) << id;
+    const Text a = TAVREL_TEXT("a");
+    const Text quoted = Text(TAVREL_TEXT("b")) + separator;
+    const Cells expected = id == 1 ? Cells{{a, quoted, TAVREL_TEXT("c"), TAVREL_TEXT("d")}}
+                                   : Cells{{a, quoted, TAVREL_TEXT("c;d")}};
+    EXPECT_EQ(CellsOf(table), expected) << id;
+    EXPECT_EQ(table.GetSeparatorID(), id);
+  }
+}
+
+TEST(LoadTest, WiderLaterRecordFailsWithTheTablePartlyFilled) {
+  ScratchDirectory directory;
+  ZCSVTable table = MarkedTable();
+  EXPECT_FALSE(table.Load(directory.Write(TAVREL_TEXT("wide.csv"), "a;b\r\nc;d;e\r\nf;g\r\n").c_str()));
+  EXPECT_EQ(CellsOf(table), Cells({{TAVREL_TEXT("a"), TAVREL_TEXT("b")}, {TAVREL_TEXT("c"), TAVREL_TEXT("d")}}));
+}
+
+// What reached the logging library.
+struct Logged {
+  std::string file;
+  uint32_t line;
+  uint32_t code;
+  Logging::ZLevel level;
+  Text text;
+};
+
+void Collect(void* context, const char* file, uint32_t line, uint32_t code, Logging::ZLevel level,
+             const ZChar* text) {
+  static_cast<std::vector<Logged>*>(context)->push_back({file, line, code, level, text});
+}
+
+// A quotation mark that is never closed, with doubled ones after it, makes
+// the matcher try every one of them as the start of a field.
+TEST(LoadTest, RegexFailureIsLoggedAndLeavesTheTableAlone) {
+  std::string bytes = "\"";
+  for (int i = 0; i < 10000; ++i) bytes += "a\"\"";
+
+  // The description the regular-expression library gives for this text.
+  std::string description;
+  try {
+    Text text = Widen(bytes);
+    NTokenizer::ZTokenList tokens;
+    NTokenizer::SplitRecords(&text, TAVREL_TEXT(';'), false, &tokens);
+  } catch (const std::runtime_error& error) {
+    description = error.what();
+  }
+  EXPECT_NE(description.find("complexity"), std::string::npos) << description;
+
+  ScratchDirectory directory;
+  const Text path = directory.Write(TAVREL_TEXT("pathological.csv"), bytes);
+  std::vector<Logged> logged;
+  Logging::Initialize(Collect, &logged);
+  ZCSVTable table = MarkedTable();
+  ExpectRefused(table, path.c_str(), "pathological file");
+  Logging::Shutdown();
+
+  ASSERT_EQ(logged.size(), 1u);
+  EXPECT_NE(logged[0].file.find("Tavrel"), std::string::npos) << logged[0].file;
+  EXPECT_EQ(logged[0].line, 222u);
+  EXPECT_EQ(logged[0].code, 256u);
+  EXPECT_EQ(logged[0].level, Logging::ZLevel(0));
+  EXPECT_EQ(logged[0].text, TAVREL_TEXT("RegEx error: ") + Widen(description) + TAVREL_TEXT("\n"));
+}
+
+TEST(LoadTest, RegexFailureWithoutLoggingStillFails) {
+  std::string bytes = "x;\"";
+  for (int i = 0; i < 10000; ++i) bytes += "a\"\"";
+  ScratchDirectory directory;
+  ZCSVTable table = MarkedTable();
+  ExpectRefused(table, directory.Write(TAVREL_TEXT("pathological.csv"), bytes).c_str(), "no logging");
+}
+
+// JSON in a cell is common; its doubled quotation marks make the matcher
+// keep a backtracking state for each code unit of the field.
+TEST(LoadTest, SixteenMebibyteQuotedJsonCell) {
+  const std::string object = "{\"id\": 12345, \"name\": \"caf\xC3\xA9\", \"tags\": [\"a\", \"b;c\"], \"n\": null}, ";
+  const Text objectText = TAVREL_TEXT("{\"id\": 12345, \"name\": \"caf\xE9\", \"tags\": [\"a\", \"b;c\"], \"n\": null}, ");
+  std::string quoted;
+  for (char byte : object) quoted += byte == '"' ? std::string("\"\"") : std::string(1, byte);
+  std::string field;
+  Text json;
+  while (field.size() < (16u << 20)) {
+    field += quoted;
+    json += objectText;
+  }
+  ScratchDirectory directory;
+  const Text path = directory.Write(TAVREL_TEXT("json.csv"), "\xEF\xBB\xBFid;json\r\n1;\"" + field + "\"\r\n");
+  ZCSVTable table;
+  ASSERT_TRUE(table.Load(path.c_str()));
+  ASSERT_EQ(table.MaxRows(), 2u);
+  ASSERT_EQ(table.MaxColumns(), 2u);
+  EXPECT_EQ(Text(table.Get(0, 1)), TAVREL_TEXT("json"));
+  EXPECT_EQ(Text(table.Get(1, 0)), TAVREL_TEXT("1"));
+  const Text cell = table.Get(1, 1);
+  EXPECT_EQ(cell.size(), json.size());
+  EXPECT_TRUE(cell == json) << "the cell differs from the JSON text";  // too long to print
+}
+
+}  // namespace
