@@ -10,6 +10,7 @@ packages=(
   libgtest-dev
   libcli11-dev
   nlohmann-json3-dev
+  bsdutils
   libboost1.81-dev
 )
 

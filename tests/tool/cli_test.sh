@@ -17,6 +17,7 @@ printf '\xEF\xBB\xBF' >mark-only.csv
 printf '\xFF\xFE' >utf16-mark-only.csv
 printf 'a;b\nc;d\ne;f;g\n' >wider.csv
 mkdir folder.csv
+mkfifo fifo.csv
 # An opened quotation mark never closed, over doubled quotation marks: more
 # than the regular-expression library's complexity limit allows.
 { printf '"'; printf 'a""%.0s' $(seq 10000); } >runaway.csv
@@ -66,6 +67,11 @@ check 0 info-cities.txt - info "$cities"
 check 0 info-orders.txt - info -s tab "$orders"
 check 0 info-tasks.txt - info -s 2 "$tasks"
 check 0 info-prices.txt - info -s , "$prices"
+# On a terminal the grid takes the terminal's width, whatever COLUMNS says.
+COLUMNS=200 script -qec "stty cols 30; $(printf '%q show %q' "$tavrel" "$cities")" /dev/null | tr -d '\r' >tty.txt
+diff -u "$expected/show-cities-narrow.txt" tty.txt >diff.txt || fail "show on a 30-column terminal:
+$(cat diff.txt)"
+
 # Read with the wrong separator, a file still loads: one column.
 check 0 '~columns: 1' - info "$prices"
 
@@ -80,6 +86,7 @@ cmp -s <(head -c 2 orders.csv) <(printf '\xFF\xFE') || fail "convert wrote no UT
 # Files the library refuses.
 check 1 - "missing.csv: No such file or directory" show missing.csv
 check 1 - "folder.csv: it is a directory" info folder.csv
+check 1 - "fifo.csv: it is not a regular file" show fifo.csv
 check 1 - "empty.csv: it holds no text" show empty.csv
 check 1 - "mark-only.csv: it holds no text" show mark-only.csv
 check 1 - "utf16-mark-only.csv: it holds no text" info utf16-mark-only.csv
@@ -88,6 +95,8 @@ check 1 - "RegEx error: " show runaway.csv
 check 1 - "runaway.csv: the regular-expression step failed" info runaway.csv
 check 1 - "not UTF-8" show $'bad\xFFname.csv'
 check 1 - "cannot write no/such/folder/out.csv" convert "$cities" no/such/folder/out
+check 1 - "not UTF-8" convert "$cities" $'bad\xFFname.csv'
+check 1 - "fifo.csv: it could not be created" convert "$cities" fifo.csv
 if [ "$(id -u)" -ne 0 ]; then
   cp "$cities" unreadable.csv && chmod 000 unreadable.csv
   check 1 - "unreadable.csv: it cannot be read" show unreadable.csv

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <iostream>
 #include <string>
 
@@ -82,6 +83,8 @@ std::string WhyRefused(const std::string& path, ZCSVTable& table, bool library_c
   struct stat status;
   if (stat(path.c_str(), &status) != 0) return std::strerror(errno);
   if (S_ISDIR(status.st_mode)) return "it is a directory";
+  // The library reads regular files only; opening a FIFO here would wait for a writer.
+  if (!S_ISREG(status.st_mode)) return "it is not a regular file";
   if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
     std::fclose(file);
   } else {
@@ -182,7 +185,13 @@ int main(int argc, char** argv) {
 
   LoggingToStandardError logging;
   ZCSVTable table;
-  if (!LoadTable(file, separator_id, logging, table)) return kRefused;
+  try {
+    if (!LoadTable(file, separator_id, logging, table)) return kRefused;
+  } catch (const std::exception& error) {
+    // Running out of memory on a huge file is the one failure Load lets through.
+    std::cerr << "tavrel: cannot load " << file << ": " << error.what() << '\n';
+    return kRefused;
+  }
 
   if (show->parsed()) {
     if (json) {
@@ -196,7 +205,11 @@ int main(int argc, char** argv) {
     }
   } else if (convert->parsed()) {
     ZString wide_output;
-    if (!tavrel_tool::FromUtf8(output, &wide_output) || !table.Save(wide_output.c_str())) {
+    if (!tavrel_tool::FromUtf8(output, &wide_output)) {
+      std::cerr << "tavrel: cannot write " << output << ": its name is not UTF-8\n";
+      return kRefused;
+    }
+    if (!table.Save(wide_output.c_str())) {
       std::cerr << "tavrel: cannot write " << SavedName(output)
                 << ": it could not be created or written (a missing folder, no permission, a full disk?)\n";
       return kRefused;
@@ -204,7 +217,7 @@ int main(int argc, char** argv) {
     std::cout << SavedName(output) << ": " << table.MaxRows() << " rows, " << table.MaxColumns()
               << " columns\n";
   } else if (info->parsed()) {
-    uint32_t filled = 0;
+    uint64_t filled = 0;
     for (uint32_t row = 0; row < table.MaxRows(); ++row) {
       for (uint32_t column = 0; column < table.MaxColumns(); ++column) filled += *table.Get(row, column) != 0;
     }
