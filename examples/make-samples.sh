@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Writes the sample CSV files of this folder, one for each input encoding the
-# library reads. Needs bash, sed and iconv (all part of a Debian base system).
+# library reads, into this folder or the folder given as argument. Needs bash,
+# sed and iconv (all part of a Debian base system).
 set -euo pipefail
-cd "$(dirname "$0")"
+cd "${1:-$(dirname "$0")}"
 
 # sample FILE MARK ENCODING LINE_END: writes the byte-order mark MARK (printf
 # escapes), then the UTF-8 lines of standard input in ENCODING, each ended by

@@ -18,6 +18,8 @@ printf '\xFF\xFE' >utf16-mark-only.csv
 printf 'a;b\nc;d\ne;f;g\n' >wider.csv
 mkdir folder.csv
 mkfifo fifo.csv
+# UTF-16LE cells holding an unpaired surrogate and a control character.
+printf '\xFF\xFEa\x00\x00\xD8;\x00\x07\x00\r\x00' >odd.csv
 # An opened quotation mark never closed, over doubled quotation marks: more
 # than the regular-expression library's complexity limit allows.
 { printf '"'; printf 'a""%.0s' $(seq 10000); } >runaway.csv
@@ -67,6 +69,15 @@ check 0 info-cities.txt - info "$cities"
 check 0 info-orders.txt - info -s tab "$orders"
 check 0 info-tasks.txt - info -s 2 "$tasks"
 check 0 info-prices.txt - info -s , "$prices"
+check 0 show-odd.txt - show --full odd.csv
+check 0 "~[\"a"$'\xEF\xBF\xBD'"\",\"\\u0007\"]" - show --json odd.csv
+
+# The samples are what the script beside them writes.
+mkdir samples && bash "$examples/make-samples.sh" "$PWD/samples"
+for sample in samples/*.csv; do
+  cmp -s "$sample" "$examples/${sample#samples/}" || fail "$sample differs from the one in $examples"
+done
+
 # On a terminal the grid takes the terminal's width, whatever COLUMNS says.
 COLUMNS=200 script -qec "stty cols 30; $(printf '%q show %q' "$tavrel" "$cities")" /dev/null | tr -d '\r' >tty.txt
 diff -u "$expected/show-cities-narrow.txt" tty.txt >diff.txt || fail "show on a 30-column terminal:
