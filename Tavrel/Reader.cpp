@@ -96,7 +96,7 @@ bool ReadDecodedText(const ZChar* path, ZText* text) {
   size_t size = 0;
   if (!ToFileName(path, &name) || !RegularFileSize(name, &size)) return false;
   ZFstreamWrapper<std::ifstream> in;
-  in.open(name, std::ios::in | std::ios::binary);
+  in.open(name.c_str(), std::ios::in | std::ios::binary);
   if (!in.is_open()) return false;
   *text = DecodeStream(in, size);
   in.close();

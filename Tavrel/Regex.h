@@ -12,11 +12,10 @@
 #endif
 
 #include <boost/regex.hpp>
-
 #include <cstdint>
 #include <locale>
-#include <utility>
 #include <string>
+#include <utility>
 
 // Regular-expression traits over any type that holds one UTF-16 code unit.
 // The standard library has no locale facets for char16_t, so the default
@@ -55,10 +54,23 @@ class ZRegexTraits {
       const char* name;
       char_class_type mask;
     } kClasses[] = {
-        {"alnum", kAlpha | kDigit}, {"alpha", kAlpha}, {"blank", kBlank}, {"cntrl", kControl},
-        {"d", kDigit}, {"digit", kDigit}, {"graph", kGraph}, {"l", kLower}, {"lower", kLower},
-        {"print", kGraph | kBlank}, {"punct", kPunct}, {"s", kSpace}, {"space", kSpace},
-        {"u", kUpper}, {"upper", kUpper}, {"w", kAlpha | kDigit | kUnderscore}, {"xdigit", kHexDigit},
+        {"alnum", kAlpha | kDigit},
+        {"alpha", kAlpha},
+        {"blank", kBlank},
+        {"cntrl", kControl},
+        {"d", kDigit},
+        {"digit", kDigit},
+        {"graph", kGraph},
+        {"l", kLower},
+        {"lower", kLower},
+        {"print", kGraph | kBlank},
+        {"punct", kPunct},
+        {"s", kSpace},
+        {"space", kSpace},
+        {"u", kUpper},
+        {"upper", kUpper},
+        {"w", kAlpha | kDigit | kUnderscore},
+        {"xdigit", kHexDigit},
     };
     std::string name;
     for (; first != last; ++first) {

@@ -25,7 +25,6 @@ void LogRegexError(const char* description) {
   std::unique_ptr<ZMessageStream> message(new ZMessageStream);
   const ZText prefix = TAVREL_TEXT("RegEx error: ");
   message->write(prefix.data(), prefix.size());
-  // Written, not inserted: inserting would widen through the missing facets.
   if (const ZChar* text = ANSIToWide(description)) {
     message->write(text, std::char_traits<ZChar>::length(text));
   }
@@ -38,8 +37,8 @@ ZText RecordPattern(ZChar separator, bool escapeSeparator) {
   ZText separatorInSet;
   if (escapeSeparator) separatorInSet += TAVREL_TEXT('\\');
   separatorInSet += separator;
-  return TAVREL_TEXT("([^") + separatorInSet + TAVREL_TEXT("\"\n]*|\"(?:[^\"]|\"\")+\")([") +
-         separatorInSet + TAVREL_TEXT("\n])");
+  return TAVREL_TEXT("([^") + separatorInSet + TAVREL_TEXT("\"\n]*|\"(?:[^\"]|\"\")+\")([") + separatorInSet +
+         TAVREL_TEXT("\n])");
 }
 
 void ZTokenList::Append(const ZText& token) {

@@ -5,7 +5,6 @@
 #define TAVREL_TESTS_LOADSUPPORT_H_
 
 #include <Tavrel/Tavrel.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -66,7 +65,7 @@ class ScratchDirectory {
     const Text path = Path(name);
     ZFileName file;
     EXPECT_TRUE(ToFileName(path, &file));
-    std::ofstream out(file, std::ios::binary);
+    std::ofstream out(file.c_str(), std::ios::binary);
     out.write(bytes.data(), bytes.size());
     EXPECT_TRUE(out.good()) << file;
     return path;

@@ -1,8 +1,11 @@
 #include <Tallis/Logging.h>
 #include <Tavrel/Tavrel.h>
 #include <gtest/gtest.h>
+
+#if !defined(_WIN32)
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <stdexcept>
 #include <string>
@@ -10,6 +13,7 @@
 
 #include "Tavrel/Tokenizer.h"
 #include "tests/LoadSupport.h"
+#include "tests/LogRecords.h"
 #include "tests/TestText.h"
 
 namespace {
@@ -43,8 +47,6 @@ void ExpectRefused(ZCSVTable& table, const ZChar* path, const std::string& what)
 TEST(LoadTest, PathsThatNameNoReadableFileLeaveTheTableAlone) {
   ScratchDirectory directory;
   const Text file = directory.Write(TAVREL_TEXT("file.csv"), "a;b\n");
-  const std::string fifo = directory.Name() + "/fifo.csv";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const struct {
     const char* what;
     Text path;
@@ -52,8 +54,6 @@ TEST(LoadTest, PathsThatNameNoReadableFileLeaveTheTableAlone) {
       {"empty path", Text()},
       {"missing file", directory.Path(TAVREL_TEXT("missing.csv"))},
       {"directory", Widen(directory.Name())},
-      // Opening a FIFO for reading would wait for a writer.
-      {"FIFO", Widen(fifo)},
       {"file used as a directory", file + TAVREL_TEXT("/x.csv")},
       {"unpaired high surrogate", directory.Path(TAVREL_TEXT("\xD800.csv"))},
       {"unpaired low surrogate", directory.Path(TAVREL_TEXT("a\xDC00"))},
@@ -66,6 +66,16 @@ TEST(LoadTest, PathsThatNameNoReadableFileLeaveTheTableAlone) {
   ExpectRefused(table, nullptr, "null path");
 }
 
+#if !defined(_WIN32)
+TEST(LoadTest, FifoLeavesTheTableAloneWithoutWaiting) {
+  ScratchDirectory directory;
+  const std::string fifo = directory.Name() + "/fifo.csv";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  // Opening a FIFO for reading would wait for a writer that never comes.
+  ZCSVTable table = MarkedTable();
+  ExpectRefused(table, Widen(fifo).c_str(), "FIFO");
+}
+
 TEST(LoadTest, UnreadableFileLeavesTheTableAlone) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   ScratchDirectory directory;
@@ -76,6 +86,7 @@ TEST(LoadTest, UnreadableFileLeavesTheTableAlone) {
   ZCSVTable table = MarkedTable();
   ExpectRefused(table, path.c_str(), "unreadable file");
 }
+#endif
 
 TEST(LoadTest, FileWithoutTextLeavesTheTableAlone) {
   ScratchDirectory directory;
@@ -94,12 +105,14 @@ TEST(LoadTest, LoadsEachEncoding) {
   } cases[] = {
       {"A", {{TAVREL_TEXT("A")}}},
       {"\xEF\xBB", {{TAVREL_TEXT("\xEF\xBB")}}},
-      {"caf\xE9;\x80\r\nx;\"y\r\nz\"", {{TAVREL_TEXT("caf\xE9"), TAVREL_TEXT("\x20AC")}, {TAVREL_TEXT("x"), TAVREL_TEXT("y\nz")}}},
+      {"caf\xE9;\x80\r\nx;\"y\r\nz\"",
+       {{TAVREL_TEXT("caf\xE9"), TAVREL_TEXT("\x20AC")}, {TAVREL_TEXT("x"), TAVREL_TEXT("y\nz")}}},
       {"a\rb;c\n", {{TAVREL_TEXT("a\rb"), TAVREL_TEXT("c")}}},
       {std::string("a;b\0c\nd", 7), {{TAVREL_TEXT("a"), TAVREL_TEXT("b")}, {TAVREL_TEXT("d"), empty}}},
       {"\xEF\xBB\xBF\xC3\x84;\xE6\x9D\xB1\r\n\xF0\x9F\x98\x80;\"a\r\nb\"\r\n",
        {{TAVREL_TEXT("\xC4"), TAVREL_TEXT("\x6771")}, {TAVREL_TEXT("\xD83D\xDE00"), TAVREL_TEXT("a\nb")}}},
-      {Utf16File(TAVREL_TEXT("a;b\r\nc;d\r\n"), false), {{TAVREL_TEXT("a"), TAVREL_TEXT("b")}, {TAVREL_TEXT("c"), TAVREL_TEXT("d")}}},
+      {Utf16File(TAVREL_TEXT("a;b\r\nc;d\r\n"), false),
+       {{TAVREL_TEXT("a"), TAVREL_TEXT("b")}, {TAVREL_TEXT("c"), TAVREL_TEXT("d")}}},
       {Utf16File(TAVREL_TEXT("a;b"), false), {{TAVREL_TEXT("a"), TAVREL_TEXT("b")}}},
       {Utf16File(TAVREL_TEXT("a\nb;c"), false), {{TAVREL_TEXT("ab"), TAVREL_TEXT("c")}}},
       {Utf16File(TAVREL_TEXT("\"x\ry\";\x041A\r\xD83D\xDE00;\r"), true),
@@ -147,21 +160,8 @@ TEST(LoadTest, WiderLaterRecordFailsWithTheTablePartlyFilled) {
   ScratchDirectory directory;
   ZCSVTable table = MarkedTable();
   EXPECT_FALSE(table.Load(directory.Write(TAVREL_TEXT("wide.csv"), "a;b\r\nc;d;e\r\nf;g\r\n").c_str()));
-  EXPECT_EQ(CellsOf(table), Cells({{TAVREL_TEXT("a"), TAVREL_TEXT("b")}, {TAVREL_TEXT("c"), TAVREL_TEXT("d")}}));
-}
-
-// What reached the logging library.
-struct Logged {
-  std::string file;
-  uint32_t line;
-  uint32_t code;
-  Logging::ZLevel level;
-  Text text;
-};
-
-void Collect(void* context, const char* file, uint32_t line, uint32_t code, Logging::ZLevel level,
-             const ZChar* text) {
-  static_cast<std::vector<Logged>*>(context)->push_back({file, line, code, level, text});
+  EXPECT_EQ(CellsOf(table),
+            Cells({{TAVREL_TEXT("a"), TAVREL_TEXT("b")}, {TAVREL_TEXT("c"), TAVREL_TEXT("d")}}));
 }
 
 // A quotation mark that is never closed, with doubled ones after it, makes
@@ -183,8 +183,8 @@ TEST(LoadTest, RegexFailureIsLoggedAndLeavesTheTableAlone) {
 
   ScratchDirectory directory;
   const Text path = directory.Write(TAVREL_TEXT("pathological.csv"), bytes);
-  std::vector<Logged> logged;
-  Logging::Initialize(Collect, &logged);
+  std::vector<NLogRecords::Record> logged;
+  Logging::Initialize(NLogRecords::Collect, &logged);
   ZCSVTable table = MarkedTable();
   ExpectRefused(table, path.c_str(), "pathological file");
   Logging::Shutdown();
@@ -208,8 +208,10 @@ TEST(LoadTest, RegexFailureWithoutLoggingStillFails) {
 // JSON in a cell is common; its doubled quotation marks make the matcher
 // keep a backtracking state for each code unit of the field.
 TEST(LoadTest, SixteenMebibyteQuotedJsonCell) {
-  const std::string object = "{\"id\": 12345, \"name\": \"caf\xC3\xA9\", \"tags\": [\"a\", \"b;c\"], \"n\": null}, ";
-  const Text objectText = TAVREL_TEXT("{\"id\": 12345, \"name\": \"caf\xE9\", \"tags\": [\"a\", \"b;c\"], \"n\": null}, ");
+  const std::string object =
+      "{\"id\": 12345, \"name\": \"caf\xC3\xA9\", \"tags\": [\"a\", \"b;c\"], \"n\": null}, ";
+  const Text objectText =
+      TAVREL_TEXT("{\"id\": 12345, \"name\": \"caf\xE9\", \"tags\": [\"a\", \"b;c\"], \"n\": null}, ");
   std::string quoted;
   for (char byte : object) quoted += byte == '"' ? std::string("\"\"") : std::string(1, byte);
   std::string field;
@@ -219,7 +221,8 @@ TEST(LoadTest, SixteenMebibyteQuotedJsonCell) {
     json += objectText;
   }
   ScratchDirectory directory;
-  const Text path = directory.Write(TAVREL_TEXT("json.csv"), "\xEF\xBB\xBFid;json\r\n1;\"" + field + "\"\r\n");
+  const Text path =
+      directory.Write(TAVREL_TEXT("json.csv"), "\xEF\xBB\xBFid;json\r\n1;\"" + field + "\"\r\n");
   ZCSVTable table;
   ASSERT_TRUE(table.Load(path.c_str()));
   ASSERT_EQ(table.MaxRows(), 2u);

@@ -6,27 +6,15 @@
 
 #include "Tavrel/LogMessage.h"
 #include "Util/TextConv.h"
+#include "tests/LogRecords.h"
 #include "tests/TestText.h"
 
 namespace {
 
+using NLogRecords::Collect;
+using NLogRecords::Record;
 using NTestText::Hex;
 using NTestText::WString;
-
-// What reached the logging library's sink.
-struct Record {
-  const char* filePointer;
-  std::string file;
-  uint32_t line;
-  uint32_t code;
-  Logging::ZLevel level;
-  WString text;
-};
-
-void Collect(void* context, const char* file, uint32_t line, uint32_t code, Logging::ZLevel level,
-             const ZChar* text) {
-  static_cast<std::vector<Record>*>(context)->push_back({file, file, line, code, level, text});
-}
 
 // A message stream that counts its own destruction.
 class CountedStream : public ZMessageStream {

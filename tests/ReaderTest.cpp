@@ -1,10 +1,9 @@
-#include "Tavrel/Reader.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
+#include "Tavrel/Reader.h"
 #include "tests/LoadSupport.h"
 #include "tests/TestText.h"
 
@@ -24,16 +23,16 @@ TEST(ReaderTest, MarkChoosesTheEncodingAndWhereDecodingStarts) {
   };
   const Case cases[] = {
       {"\xEF\xBB\xBF", ZEncoding::kUTF8, 3},
-      {"\xEF\xBB\xBF" "a", ZEncoding::kUTF8, 3},
+      {"\xEF\xBB\xBF\x61", ZEncoding::kUTF8, 3},
       {"\xFF\xFE", ZEncoding::kUTF16LE, 2},
-      {"\xFF\xFE" "a", ZEncoding::kUTF16LE, 2},
+      {"\xFF\xFE\x61", ZEncoding::kUTF16LE, 2},
       {"\xFE\xFF", ZEncoding::kUTF16BE, 2},
       {"", ZEncoding::kANSI, 0},
       {"A", ZEncoding::kANSI, 0},
       {"\xEF", ZEncoding::kANSI, 0},
       {"\xFF", ZEncoding::kANSI, 0},
       {"\xEF\xBB", ZEncoding::kANSI, 0},
-      {"\xEF\xBB" "A", ZEncoding::kANSI, 0},
+      {"\xEF\xBB\x41", ZEncoding::kANSI, 0},
       {"\xEF\xBF\xBB", ZEncoding::kANSI, 0},
       {"\xBB\xEF\xBF", ZEncoding::kANSI, 0},
       {"\xFE\xFE", ZEncoding::kANSI, 0},
@@ -136,7 +135,7 @@ TEST(ReaderTest, DecodesEachEncoding) {
       {"\xFE\xFF", TAVREL_TEXT("")},
       {"A", TAVREL_TEXT("A\n")},
       {"\xEF\xBB", TAVREL_TEXT("\xEF\xBB\n")},
-      {"\xEF\xBB" "A", TAVREL_TEXT("\xEF\xBB" "A\n")},
+      {"\xEF\xBB\x41", TAVREL_TEXT("\xEF\xBB\x41\n")},
       {"\xFF", TAVREL_TEXT("\xFF\n")},
       {"a\r\nb", TAVREL_TEXT("a\nb\n")},
       {"a\rb\n", TAVREL_TEXT("a\rb\n")},
@@ -144,12 +143,12 @@ TEST(ReaderTest, DecodesEachEncoding) {
       {"\x80", TAVREL_TEXT("\x20AC\n")},
       {"caf\xE9;\x81", TAVREL_TEXT("caf\xE9;\x81\n")},
       {"\xEF\xBB\xBF\xC3\x84", TAVREL_TEXT("\xC4\n")},
-      {"\xEF\xBB\xBF" "a\r\n\xE6\x9D\xB1;\xF0\x9F\x98\x80\r\n", TAVREL_TEXT("a\n\x6771;\xD83D\xDE00\n")},
-      {std::string("\xEF\xBB\xBF" "a\0b\nc", 8), TAVREL_TEXT("a\nc\n")},
-      {std::string("\xFF\xFE" "a\0\r\0\n\0b\0", 10), TAVREL_TEXT("a\nb")},
-      {std::string("\xFF\xFE" "a\0\n\0b\0", 8), TAVREL_TEXT("ab")},
+      {"\xEF\xBB\xBF\x61\r\n\xE6\x9D\xB1;\xF0\x9F\x98\x80\r\n", TAVREL_TEXT("a\n\x6771;\xD83D\xDE00\n")},
+      {std::string("\xEF\xBB\xBF\x61\0b\nc", 8), TAVREL_TEXT("a\nc\n")},
+      {std::string("\xFF\xFE\x61\0\r\0\n\0b\0", 10), TAVREL_TEXT("a\nb")},
+      {std::string("\xFF\xFE\x61\0\n\0b\0", 8), TAVREL_TEXT("ab")},
       {std::string("\xFE\xFF\0a\0\r", 6), TAVREL_TEXT("a\n")},
-      {std::string("\xFF\xFE" "a\0b", 5), TAVREL_TEXT("a")},
+      {std::string("\xFF\xFE\x61\0b", 5), TAVREL_TEXT("a")},
       {std::string("\xFF\xFE\x1A\x04\0\0", 6), Text(TAVREL_TEXT("\x041A\0"), 2)},
   };
   for (const Case& c : cases) {

@@ -1,12 +1,10 @@
-#include "Tavrel/Tokenizer.h"
-
 #include <Tavrel/Tavrel.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "Tavrel/Tokenizer.h"
 #include "tests/LoadSupport.h"
 
 namespace {
@@ -67,8 +65,7 @@ TEST(TokenizerTest, SplitGivesEachFieldThenItsTerminator) {
       {TAVREL_TEXT("a;b"), {TAVREL_TEXT("a"), sep, TAVREL_TEXT("b"), lf}},
       {TAVREL_TEXT("a;b\n"), {TAVREL_TEXT("a"), sep, TAVREL_TEXT("b"), lf}},
       {TAVREL_TEXT("\n"), {TAVREL_TEXT(""), lf}},
-      {TAVREL_TEXT("\"x;\"\"y\"\"\";\n"),
-       {TAVREL_TEXT("\"x;\"\"y\"\"\""), sep, TAVREL_TEXT(""), lf}},
+      {TAVREL_TEXT("\"x;\"\"y\"\"\";\n"), {TAVREL_TEXT("\"x;\"\"y\"\"\""), sep, TAVREL_TEXT(""), lf}},
       {TAVREL_TEXT("ab\"cd;e\n"), {TAVREL_TEXT("cd"), sep, TAVREL_TEXT("e"), lf}},
       // A token is kept up to its first NUL.
       {Text(TAVREL_TEXT("a\0b;c"), 5), {TAVREL_TEXT("a"), sep, TAVREL_TEXT("c"), lf}},
