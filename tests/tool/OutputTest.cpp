@@ -16,6 +16,7 @@ TEST(OutputTest, FitColumnsNarrowsOnlyTheWidest) {
   };
   const Case cases[] = {
       {{}, 10, {}},
+      {{}, -5, {}},
       {{3, 4}, 10, {3, 4}},
       {{3, 4}, 7, {3, 4}},
       {{2, 10, 30}, 20, {2, 9, 9}},

@@ -32,7 +32,7 @@ void PrintLine(const std::u32string& label, int label_width, const std::vector<s
 }  // namespace
 
 std::vector<int> FitColumns(const std::vector<int>& natural, int available) {
-  if (std::accumulate(natural.begin(), natural.end(), 0) <= available) return natural;
+  if (natural.empty() || std::accumulate(natural.begin(), natural.end(), 0) <= available) return natural;
   // The columns narrower than an equal share keep their width and leave the
   // rest of the room to the wider ones, which share it equally.
   std::vector<int> sorted = natural;
