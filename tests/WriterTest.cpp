@@ -12,13 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/LoadSupport.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-using Text = std::basic_string<ZChar>;
+using NLoadSupport::Cells;
+using NLoadSupport::CellsOf;
+using NLoadSupport::Text;
 using Bytes = std::vector<unsigned char>;
-using Cells = std::vector<std::vector<Text>>;
 
 // A table of `cells`, every row as long as the first.
 ZCSVTable Table(const Cells& cells) {
@@ -35,21 +38,15 @@ Bytes ReadBytes(const fs::path& file) {
   return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// Runs each test in a fresh temporary directory, its working directory while
-// the test runs, so paths are short relative names; removed afterwards.
+// Runs each test in a scratch directory, its working directory while the test
+// runs, so paths are short relative names.
 class WriterTest : public testing::Test {
  protected:
   void SetUp() override {
     previous_ = fs::current_path();
-    std::string pattern = (fs::temp_directory_path() / "tavrel-writer-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    directory_ = pattern;
-    fs::current_path(directory_);
+    fs::current_path(scratch_.Name());
   }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(directory_);
-  }
+  void TearDown() override { fs::current_path(previous_); }
 
   // The names in the working directory.
   static std::set<std::string> Listing() {
@@ -63,8 +60,8 @@ class WriterTest : public testing::Test {
     for (const std::string& name : Listing()) fs::remove_all(name);
   }
 
+  NLoadSupport::ScratchDirectory scratch_;  // removed after TearDown leaves it
   fs::path previous_;
-  fs::path directory_;
 };
 
 struct BytesCase {
@@ -247,6 +244,49 @@ TEST_F(WriterTest, ReportsAFullDevice) {
        }},
   };
   for (const Case& c : cases) EXPECT_FALSE(c.build().Save(TAVREL_TEXT("full"))) << c.name;
+}
+
+struct RoundTripCase {
+  const char* name;
+  Cells saved;
+  Cells loaded;
+};
+
+TEST_F(WriterTest, LoadReadsBackWhatSaveWrote) {
+  const RoundTripCase cases[] = {
+      {"one empty cell", Cells{{Text()}}, Cells{{Text()}}},
+      {"a b", Cells{{TAVREL_TEXT("a"), TAVREL_TEXT("b")}}, Cells{{TAVREL_TEXT("a"), TAVREL_TEXT("b")}}},
+      {"quotation marks", Cells{{TAVREL_TEXT("a\"b"), TAVREL_TEXT("\"\"")}},
+       Cells{{TAVREL_TEXT("a\"b"), TAVREL_TEXT("\"\"")}}},
+      {"separator in a cell", Cells{{TAVREL_TEXT("a;b"), TAVREL_TEXT("c")}},
+       Cells{{TAVREL_TEXT("a;b"), TAVREL_TEXT("c")}}},
+      {"line breaks in cells", Cells{{TAVREL_TEXT("x\ny"), TAVREL_TEXT("x\ry"), TAVREL_TEXT("x\r\ny")}},
+       Cells{{TAVREL_TEXT("x\ny"), TAVREL_TEXT("x\ny"), TAVREL_TEXT("x\n\ny")}}},
+      {"units beyond ASCII", Cells{{TAVREL_TEXT("\U0001F600"), TAVREL_TEXT("\u010A\u200A\u0A05")}},
+       Cells{{TAVREL_TEXT("\U0001F600"), TAVREL_TEXT("\u010A\u200A\u0A05")}}},
+      {"two rows", Cells{{TAVREL_TEXT("a"), TAVREL_TEXT("b\"c")}, {TAVREL_TEXT(""), TAVREL_TEXT("x\ny")}},
+       Cells{{TAVREL_TEXT("a"), TAVREL_TEXT("b\"c")}, {TAVREL_TEXT(""), TAVREL_TEXT("x\ny")}}},
+      {"three rows without cells", Cells(3), Cells(3, {Text()})},
+      // Not read back as saved: the record pattern takes the second quotation
+      // mark of the empty field as the opening of a quoted field.
+      {"empty cell before ;", Cells{{Text(), TAVREL_TEXT(";")}}, Cells{{TAVREL_TEXT(";"), Text()}}},
+  };
+  for (const RoundTripCase& c : cases) {
+    ZCSVTable saved = Table(c.saved);
+    saved.SetSeparator(0);  // ignored by Save
+    ASSERT_TRUE(saved.Save(TAVREL_TEXT("t"))) << c.name;
+    ZCSVTable loaded;
+    EXPECT_TRUE(loaded.Load(TAVREL_TEXT("t.csv"))) << c.name;
+    EXPECT_EQ(CellsOf(loaded), c.loaded) << c.name;
+  }
+}
+
+TEST_F(WriterTest, ATableWithoutRowsDoesNotLoadBack) {
+  ASSERT_TRUE(ZCSVTable().Save(TAVREL_TEXT("t")));
+  ZCSVTable loaded = NLoadSupport::MarkedTable();
+  const Cells before = CellsOf(loaded);
+  EXPECT_FALSE(loaded.Load(TAVREL_TEXT("t.csv")));
+  EXPECT_EQ(CellsOf(loaded), before);
 }
 
 }  // namespace
