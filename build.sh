@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# ./build.sh run   installs what is missing, builds, and runs the example host
+# ./build.sh run   installs what is missing, builds, and shows a bundled sample with the tavrel tool
 # ./build.sh test  installs what is missing, builds with sanitizers, and runs every test
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -11,7 +11,7 @@ case "${1:-run}" in
   run)
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTAVREL_BUILD_TESTS=OFF >/dev/null
     cmake --build build -j"$jobs" >/dev/null
-    build/examples/host/tavrel_host
+    build/tools/tavrel/tavrel show examples/cities-utf8.csv
     ;;
   test)
     cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_SANITIZE=ON

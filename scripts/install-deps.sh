@@ -8,6 +8,9 @@ packages=(
   make
   binutils
   libgtest-dev
+  libcli11-dev
+  nlohmann-json3-dev
+  bsdutils
   libboost1.81-dev
 )
 

@@ -1,38 +1,27 @@
-// A small host: fills a table through the exported API, reads it back and
-// prints it, one row a line with cells between brackets.
+// A small host: sets up logging, loads a sample, edits the table and saves it
+// in the library's own dialect. Run it from the repository root.
 
+#include <Tallis/Logging.h>
 #include <Tavrel/Tavrel.h>
 
 #include <cstdio>
 #include <memory>
-
-namespace {
-
-// The cells here are ASCII, so each code unit is one character.
-void PrintCell(const ZChar* text) {
-  std::putchar('[');
-  for (; *text != 0; ++text) std::putchar(static_cast<char>(*text));
-  std::putchar(']');
-}
-
-}  // namespace
+#include <string>
 
 int main() {
+  Logging::Initialize(nullptr, nullptr);  // the library's messages go to standard error
   std::unique_ptr<ZCSVTable> table(CreateCSVTableObject());
-  table->Init(2, 2);
-  table->Set(0, 0, TAVREL_TEXT("city"));
-  table->Set(0, 1, TAVREL_TEXT("population"));
-  table->Set(1, 0, TAVREL_TEXT("Lisbon"));
-  table->Set(1, 1, TAVREL_TEXT("545923"));
-  table->AddRow();
-  table->Set(2, 0, TAVREL_TEXT("Porto"));
-  table->Set(2, 1, TAVREL_TEXT("231962"));
+  table->SetSeparator(0);  // split fields at ","
+  if (!table->Load(TAVREL_TEXT("examples/prices-cp1252.csv"))) return 1;
 
-  std::printf("%u rows, %u columns, separator ID %d\n", table->MaxRows(), table->MaxColumns(),
-              table->GetSeparatorID());
-  for (uint32_t row = 0; row < table->MaxRows(); ++row) {
-    for (uint32_t column = 0; column < table->MaxColumns(); ++column) PrintCell(table->Get(row, column));
-    std::putchar('\n');
-  }
-  return 0;
+  table->Set(0, 2, TAVREL_TEXT("Remark"));  // false outside the table
+  table->AddRow();                          // as wide as row 0
+  table->Set(table->MaxRows() - 1, 0, TAVREL_TEXT("Tea"));
+  const ZChar* price = table->Get(1, 1);  // never null: "" outside the table
+  std::printf("%u rows, %u columns; cell (1, 1) holds %zu code units\n", table->MaxRows(),
+              table->MaxColumns(), std::char_traits<ZChar>::length(price));
+
+  const bool saved = table->Save(TAVREL_TEXT("prices-utf16"));  // writes prices-utf16.csv
+  Logging::Shutdown();
+  return saved ? 0 : 1;
 }

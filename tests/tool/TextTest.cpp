@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Text.h"
+
+namespace {
+
+using tavrel_tool::ZString;
+
+// The width and conversion functions need a UTF-8 locale, as in the tool.
+class Utf8Locale : public ::testing::Environment {
+ public:
+  void SetUp() override { ASSERT_TRUE(tavrel_tool::UseUtf8Locale()); }
+};
+::testing::Environment* const kUtf8Locale = ::testing::AddGlobalTestEnvironment(new Utf8Locale);
+
+// Shows a code-point string in failure messages.
+std::string Shown(const std::u32string& text) { return tavrel_tool::ToUtf8(text); }
+
+TEST(TextTest, CodePointsJoinSurrogatePairsAndKeepUnpairedOnes) {
+  struct Case {
+    ZString text;
+    std::u32string expected;
+  };
+  const Case cases[] = {
+      {TAVREL_TEXT(""), U""},
+      {TAVREL_TEXT("aé"), U"aé"},
+      {ZString{0xD83D, 0xDE00}, U"\U0001F600"},
+      {ZString{0xD800, 'a'}, std::u32string{0xD800, 'a'}},
+      {ZString{'a', 0xD800}, std::u32string{'a', 0xD800}},
+      {ZString{0xDC00, 0xD800}, std::u32string{0xDC00, 0xD800}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(tavrel_tool::CodePoints(c.text.c_str()), c.expected) << Shown(c.expected);
+  }
+}
+
+TEST(TextTest, ToUtf8EncodesAndReplacesUnpairedSurrogates) {
+  struct Case {
+    std::u32string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {U"a", "a"},
+      {U"é", "\xC3\xA9"},
+      {U"\U0001F600", "\xF0\x9F\x98\x80"},
+      {std::u32string{0xD800}, "\xEF\xBF\xBD"},
+      {std::u32string{0x110000}, "\xEF\xBF\xBD"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tavrel_tool::ToUtf8(c.text), c.expected) << c.expected;
+}
+
+TEST(TextTest, FromUtf8MakesUtf16AndRefusesMalformedBytes) {
+  struct Case {
+    std::string text;
+    bool ok;
+    ZString expected;
+  };
+  const Case cases[] = {
+      {"", true, TAVREL_TEXT("")},          {"dir/a.csv", true, TAVREL_TEXT("dir/a.csv")},
+      {"\xC3\xA9", true, TAVREL_TEXT("é")}, {"\xF0\x9F\x98\x80", true, ZString{0xD83D, 0xDE00}},
+      {"\xFF", false, TAVREL_TEXT("")},     {"a\xC3", false, TAVREL_TEXT("")},
+  };
+  for (const Case& c : cases) {
+    ZString out;
+    EXPECT_EQ(tavrel_tool::FromUtf8(c.text, &out), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(out, c.expected) << c.text;
+    }
+  }
+}
+
+TEST(TextTest, OneLineEscapesWhatATerminalCannotShow) {
+  struct Case {
+    std::u32string text;
+    std::u32string expected;
+  };
+  const Case cases[] = {
+      {U"plain", U"plain"},
+      {U"two\nlines", U"two\\nlines"},
+      {U"cr\r tab\t", U"cr\\r tab\\t"},
+      {U"C:\\new", U"C:\\\\new"},
+      {U"bell\a", U"bell\\u0007"},
+      {U"del\x7F", U"del\\u007F"},
+      {U"c1\x85", U"c1\\u0085"},
+      {std::u32string{0xDC00}, U"\\uDC00"},
+      {U"東京 e\u0301 \U0001F600", U"東京 e\u0301 \U0001F600"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tavrel_tool::OneLine(c.text), c.expected) << Shown(c.text);
+}
+
+TEST(TextTest, DisplayWidthCountsTerminalColumns) {
+  struct Case {
+    std::u32string text;
+    int expected;
+  };
+  const Case cases[] = {
+      {U"", 0}, {U"abc", 3}, {U"東京", 4}, {U"e\u0301", 1}, {U"\U0001F600", 2}, {U"ｶﾀｶﾅ", 4},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tavrel_tool::DisplayWidth(c.text), c.expected) << Shown(c.text);
+}
+
+TEST(TextTest, FitToWidthPadsOrCutsWithAnEllipsis) {
+  struct Case {
+    std::u32string text;
+    int width;
+    std::u32string expected;
+  };
+  const Case cases[] = {
+      {U"abc", 5, U"abc  "},
+      {U"abc", 3, U"abc"},
+      {U"abcdef", 4, U"abc…"},
+      {U"ab", 1, U"…"},
+      {U"ab", 0, U""},
+      {U"東京都", 4, U"東… "},
+      {U"東京都", 5, U"東京…"},
+      {U"ae\u0301bc", 3, U"ae\u0301…"},
+      {U"e\u0301", 1, U"e\u0301"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(tavrel_tool::FitToWidth(c.text, c.width), c.expected) << Shown(c.text) << " in " << c.width;
+  }
+}
+
+}  // namespace

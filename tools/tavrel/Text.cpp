@@ -1,0 +1,130 @@
+#include "Text.h"
+
+#include <langinfo.h>
+
+#include <algorithm>
+#include <climits>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <iterator>
+
+namespace tavrel_tool {
+namespace {
+
+bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
+
+// Columns of one printable code point; -1 when the terminal cannot show it.
+int Columns(char32_t c) { return IsSurrogate(c) ? -1 : wcwidth(static_cast<wchar_t>(c)); }
+
+void AppendAscii(const char* ascii, std::u32string* out) {
+  while (*ascii != '\0') out->push_back(static_cast<unsigned char>(*ascii++));
+}
+
+}  // namespace
+
+bool UseUtf8Locale() {
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr) return true;
+  return std::setlocale(LC_CTYPE, "") != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+}
+
+std::u32string CodePoints(const ZChar* text) {
+  std::u32string out;
+  for (; *text != 0; ++text) {
+    char32_t c = static_cast<char32_t>(*text);
+    const char32_t next = static_cast<char32_t>(text[1]);
+    if (c >= 0xD800 && c <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
+      ++text;
+    }
+    out.push_back(c);
+  }
+  return out;
+}
+
+std::string ToUtf8(const std::u32string& text) {
+  std::string out;
+  out.reserve(text.size());
+  std::mbstate_t state{};
+  char bytes[MB_LEN_MAX];
+  for (char32_t c : text) {
+    if (IsSurrogate(c) || c > 0x10FFFF) c = 0xFFFD;
+    const size_t count = std::wcrtomb(bytes, static_cast<wchar_t>(c), &state);
+    if (count != static_cast<size_t>(-1)) out.append(bytes, count);
+  }
+  return out;
+}
+
+bool FromUtf8(const std::string& text, ZString* out) {
+  out->clear();
+  std::mbstate_t state{};
+  const char* next = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    wchar_t wide = 0;
+    const size_t count = std::mbrtowc(&wide, next, left, &state);
+    // Invalid, cut short, or an embedded NUL, which no path holds.
+    if (count == static_cast<size_t>(-1) || count == static_cast<size_t>(-2) || count == 0) return false;
+    const char32_t c = static_cast<char32_t>(wide);
+    if (c >= 0x10000) {
+      out->push_back(static_cast<ZChar>(0xD800 + ((c - 0x10000) >> 10)));
+      out->push_back(static_cast<ZChar>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+      out->push_back(static_cast<ZChar>(c));
+    }
+    next += count;
+    left -= count;
+  }
+  return true;
+}
+
+std::u32string OneLine(const std::u32string& text) {
+  struct ShortEscape {
+    char32_t character;
+    const char* escape;
+  };
+  static const ShortEscape kShortEscapes[] = {
+      {U'\n', "\\n"}, {U'\r', "\\r"}, {U'\t', "\\t"}, {U'\\', "\\\\"}};
+  std::u32string out;
+  out.reserve(text.size());
+  for (char32_t c : text) {
+    const ShortEscape* short_escape =
+        std::find_if(std::begin(kShortEscapes), std::end(kShortEscapes),
+                     [c](const ShortEscape& entry) { return entry.character == c; });
+    if (short_escape != std::end(kShortEscapes)) {
+      AppendAscii(short_escape->escape, &out);
+    } else if (Columns(c) >= 0) {
+      out.push_back(c);
+    } else {
+      char escape[16];
+      std::snprintf(escape, sizeof escape, c > 0xFFFF ? "\\U%08X" : "\\u%04X", static_cast<unsigned>(c));
+      AppendAscii(escape, &out);
+    }
+  }
+  return out;
+}
+
+int DisplayWidth(const std::u32string& text) {
+  int width = 0;
+  for (char32_t c : text) width += Columns(c);
+  return width;
+}
+
+std::u32string FitToWidth(const std::u32string& text, int width) {
+  const int natural = DisplayWidth(text);
+  if (natural <= width) return text + std::u32string(width - natural, U' ');
+  if (width <= 0) return std::u32string();
+  std::u32string out;
+  int used = 0;
+  for (char32_t c : text) {
+    const int columns = Columns(c);
+    if (used + columns > width - 1) break;
+    out.push_back(c);
+    used += columns;
+  }
+  out.push_back(U'…');
+  return out + std::u32string(width - 1 - used, U' ');
+}
+
+}  // namespace tavrel_tool
