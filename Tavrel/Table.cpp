@@ -76,8 +76,6 @@ bool ZCSVTable::IsEmpty() { return mRows.empty(); }
 
 uint32_t ZCSVTable::MaxRows() { return static_cast<uint32_t>(mRows.size()); }
 
-uint32_t ZCSVTable::MaxColumns() {
-  return mRows.empty() ? 0 : static_cast<uint32_t>(mRows.front()->size());
-}
+uint32_t ZCSVTable::MaxColumns() { return mRows.empty() ? 0 : static_cast<uint32_t>(mRows.front()->size()); }
 
 ZCSVTable* CreateCSVTableObject() { return new ZCSVTable(); }

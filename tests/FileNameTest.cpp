@@ -1,8 +1,8 @@
-#include "Tavrel/FileName.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "Tavrel/FileName.h"
 
 namespace {
 

@@ -1,5 +1,4 @@
 #include <Tavrel/Tavrel.h>
-
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,5 +1,4 @@
 #include <Tavrel/Tavrel.h>
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -24,13 +23,38 @@ TEST(TableTest, EachOperationLeavesTheDocumentedShape) {
       {"Init(2,3)", [](ZCSVTable& t) { t.Init(2, 3); }, 2, 3, false},
       {"Init(3,0)", [](ZCSVTable& t) { t.Init(3, 0); }, 3, 0, false},
       {"Init(0,5)", [](ZCSVTable& t) { t.Init(0, 5); }, 0, 0, true},
-      {"Init(3,0)+AddColumn", [](ZCSVTable& t) { t.Init(3, 0); t.AddColumn(); }, 3, 1, false},
+      {"Init(3,0)+AddColumn",
+       [](ZCSVTable& t) {
+         t.Init(3, 0);
+         t.AddColumn();
+       },
+       3, 1, false},
       {"AddRow on no rows", [](ZCSVTable& t) { t.AddRow(); }, 1, 0, false},
       {"AddColumn on no rows", [](ZCSVTable& t) { t.AddColumn(); }, 0, 0, true},
-      {"AddRow on 2x3", [](ZCSVTable& t) { t.Init(2, 3); t.AddRow(); }, 3, 3, false},
-      {"AddColumn on 2x3", [](ZCSVTable& t) { t.Init(2, 3); t.AddColumn(); }, 2, 4, false},
-      {"Init over 2x3", [](ZCSVTable& t) { t.Init(2, 3); t.Init(1, 1); }, 1, 1, false},
-      {"Clear", [](ZCSVTable& t) { t.Init(2, 3); t.Clear(); }, 0, 0, true},
+      {"AddRow on 2x3",
+       [](ZCSVTable& t) {
+         t.Init(2, 3);
+         t.AddRow();
+       },
+       3, 3, false},
+      {"AddColumn on 2x3",
+       [](ZCSVTable& t) {
+         t.Init(2, 3);
+         t.AddColumn();
+       },
+       2, 4, false},
+      {"Init over 2x3",
+       [](ZCSVTable& t) {
+         t.Init(2, 3);
+         t.Init(1, 1);
+       },
+       1, 1, false},
+      {"Clear",
+       [](ZCSVTable& t) {
+         t.Init(2, 3);
+         t.Clear();
+       },
+       0, 0, true},
   };
   for (const ShapeCase& c : cases) {
     ZCSVTable table;
@@ -56,7 +80,8 @@ TEST(TableTest, SetAndGetStayInsideTheTable) {
     uint32_t row, column;
     bool inside;
   };
-  const Case cases[] = {{0, 0, true}, {1, 2, true}, {2, 0, false}, {0, 3, false}, {UINT32_MAX, UINT32_MAX, false}};
+  const Case cases[] = {
+      {0, 0, true}, {1, 2, true}, {2, 0, false}, {0, 3, false}, {UINT32_MAX, UINT32_MAX, false}};
   for (const Case& c : cases) {
     ZCSVTable table(2, 3);
     EXPECT_EQ(table.Set(c.row, c.column, TAVREL_TEXT("v")), c.inside) << c.row << "," << c.column;
