@@ -26,6 +26,18 @@ TEST(ScrimTest, ReusesTheBufferUntilALargerOneIsNeeded) {
   EXPECT_GT(buffers.GetWideCharCapacity(), capacity);
 }
 
+TEST(ScrimTest, GivesBackALargeBufferForASmallRequest) {
+  NBuffers::IBuffers& buffers = NBuffers::GetTextConvBuffers();
+  buffers.GetWideCharBuffer(8 << 20);
+  ASSERT_GE(buffers.GetWideCharCapacity(), 8 << 20);
+  // A request that still needs a good part of it keeps the buffer.
+  buffers.GetWideCharBuffer(3 << 20);
+  EXPECT_GE(buffers.GetWideCharCapacity(), 8 << 20);
+  ZChar* small = buffers.GetWideCharBuffer(100);
+  EXPECT_LT(buffers.GetWideCharCapacity(), 1 << 20);
+  small[99] = 1;
+}
+
 TEST(ScrimTest, EachThreadHasABufferOfItsOwn) {
   NBuffers::IBuffers& buffers = NBuffers::GetTextConvBuffers();
   ZChar* mine = buffers.GetWideCharBuffer(16);

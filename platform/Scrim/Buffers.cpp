@@ -9,6 +9,9 @@ namespace {
 
 // Small requests share one first allocation instead of growing step by step.
 constexpr int32_t kMinimumCapacity = 256;
+// Beyond this a buffer is not kept for much smaller requests: one large
+// conversion should not pin its memory for the rest of the thread's life.
+constexpr int32_t kLargestKeptCapacity = 1 << 20;
 
 struct ThreadBuffer {
   std::unique_ptr<ZChar[]> data;
@@ -24,7 +27,8 @@ class ThreadBuffers final : public IBuffers {
 
   ZChar* GetWideCharBuffer(int32_t count) override {
     if (count < 0) return nullptr;
-    if (count > tBuffer.capacity || !tBuffer.data) {
+    const bool oversized = tBuffer.capacity > kLargestKeptCapacity && count < tBuffer.capacity / 4;
+    if (count > tBuffer.capacity || !tBuffer.data || oversized) {
       // The old contents need not survive a request, so there is nothing to copy.
       const int32_t capacity = std::max(count, kMinimumCapacity);
       tBuffer.data.reset();
