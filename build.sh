@@ -17,8 +17,15 @@ windows_test() {
   local build=$1 wine=$2
   # Wine's own diagnostics stay out of the test output unless asked for.
   export WINEDEBUG=${WINEDEBUG:--all}
-  # A fresh Wine prefix is set up once, without Mono and Gecko, before tests start Wine in parallel.
-  WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot -i
+  # One wine server for the whole run: one that stops between two tests resets
+  # the connection of a test starting just then.
+  mkdir -p "${WINEPREFIX:-$HOME/.wine}"
+  wineserver -p
+  trap 'wineserver -k' EXIT
+  # Sets up a fresh prefix (without Mono and Gecko) and starts Wine's own
+  # services before any test: services started by a test would inherit its
+  # output and keep ctest waiting for them.
+  WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot -i >/dev/null 2>&1
   ctest --test-dir "$build" -j"$jobs" --output-on-failure
 }
 

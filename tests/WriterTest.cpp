@@ -167,7 +167,6 @@ TEST_F(WriterTest, RefusesPathsItCannotWriteAndCreatesNothing) {
   };
   const Case cases[] = {
       {"empty path", [] {}, Text()},
-      {"unpaired surrogate", [] {}, Text(TAVREL_TEXT("t")) + ZChar(0xD83D)},
       {"missing directory", [] {}, TAVREL_TEXT("missing/t")},
       {"directory of that name", [] { fs::create_directory("d.csv"); }, TAVREL_TEXT("d")},
   };
@@ -211,7 +210,13 @@ TEST_F(WriterTest, LeavesTheTableUnchangedAndSavesTheSameFileTwice) {
 }
 
 #if !defined(_WIN32)
-// POSIX special files: FIFOs, and devices reached through symbolic links.
+// POSIX only: UTF-8 file names, FIFOs, and devices reached through symbolic links.
+
+// A path with an unpaired surrogate has no UTF-8 name (on Windows it is a valid name).
+TEST_F(WriterTest, RefusesAPathWithoutAUtf8Name) {
+  EXPECT_FALSE(ZCSVTable(1, 1).Save((Text(TAVREL_TEXT("t")) + ZChar(0xD83D)).c_str()));
+  EXPECT_TRUE(Listing().empty());
+}
 
 // Opening a FIFO for writing waits for a reader; Save refuses one instead.
 TEST_F(WriterTest, RefusesAFifoWithoutWaitingForAReader) {
