@@ -1,11 +1,39 @@
 #!/usr/bin/env bash
 # ./build.sh run   installs what is missing, builds, and shows a bundled sample with the tavrel tool
 # ./build.sh test  installs what is missing, builds with sanitizers, and runs every test
+# ./build.sh windows  installs what is missing, cross-builds the 32-bit Windows DLLs, and runs
+#                     the tests under Wine (from a 64-bit build where 32-bit programs cannot run)
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc)
 
-bash scripts/install-deps.sh
+windows_build() {
+  local build=$1 toolchain=$2
+  cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain"
+  cmake --build "$build" -j"$jobs"
+}
+
+windows_test() {
+  local build=$1 wine=$2
+  # Wine's own diagnostics stay out of the test output unless asked for.
+  export WINEDEBUG=${WINEDEBUG:--all}
+  # One wine server for the whole run: one that stops between two tests resets
+  # the connection of a test starting just then.
+  mkdir -p "${WINEPREFIX:-$HOME/.wine}"
+  wineserver -p
+  trap 'wineserver -k' EXIT
+  # Sets up a fresh prefix (without Mono and Gecko) and starts Wine's own
+  # services before any test: services started by a test would inherit its
+  # output and keep ctest waiting for them.
+  WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot -i >/dev/null 2>&1
+  ctest --test-dir "$build" -j"$jobs" --output-on-failure
+}
+
+if [ "${1:-run}" = windows ]; then
+  bash scripts/install-deps.sh windows
+else
+  bash scripts/install-deps.sh
+fi
 
 case "${1:-run}" in
   run)
@@ -18,8 +46,20 @@ case "${1:-run}" in
     cmake --build build-test -j"$jobs"
     ctest --test-dir build-test -j"$jobs" --output-on-failure
     ;;
+  windows)
+    windows_build build-windows cmake/mingw-w64-i686.cmake
+    if /usr/lib/wine/wine --version >/dev/null 2>&1; then
+      windows_test build-windows /usr/lib/wine/wine
+    else
+      echo "This machine cannot run 32-bit programs (nor so Wine's 32-bit loader): the tests run" \
+        "from a 64-bit build of the same sources under wine64."
+      bash scripts/install-deps.sh windows64
+      windows_build build-windows64 cmake/mingw-w64-x86_64.cmake
+      windows_test build-windows64 /usr/lib/wine/wine64
+    fi
+    ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|windows" >&2
     exit 2
     ;;
 esac

@@ -6,6 +6,18 @@
 
 namespace {
 
+#if defined(_WIN32)
+// Windows opens files by their UTF-16 names, which may hold unpaired surrogates.
+TEST(FileNameTest, WidePathsPassUnchanged) {
+  const std::wstring cases[] = {L"", L"dir\\plain.csv", L"caf\u00E9", L"\U0001F600.csv",
+                                std::wstring(1, wchar_t(0xD83D)) + L"x"};
+  for (const std::wstring& path : cases) {
+    ZFileName name = L"stale";
+    EXPECT_TRUE(ToFileName(path, &name)) << testing::PrintToString(path);
+    EXPECT_EQ(name, path);
+  }
+}
+#else
 TEST(FileNameTest, Utf16PathsBecomeUtf8Names) {
   struct Case {
     std::u16string path;
@@ -30,5 +42,6 @@ TEST(FileNameTest, Utf16PathsBecomeUtf8Names) {
     }
   }
 }
+#endif
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <Tavrel/Tavrel.h>
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -48,16 +50,17 @@ class WriterTest : public testing::Test {
   }
   void TearDown() override { fs::current_path(previous_); }
 
-  // The names in the working directory.
+  // The names in the working directory, in UTF-8 (string() would give the
+  // ANSI code page on Windows).
   static std::set<std::string> Listing() {
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(".")) names.insert(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(".")) names.insert(entry.path().filename().u8string());
     return names;
   }
 
   // Empties the working directory between the cases of one test.
   static void RemoveAll() {
-    for (const std::string& name : Listing()) fs::remove_all(name);
+    for (const std::string& name : Listing()) fs::remove_all(fs::u8path(name));
   }
 
   NLoadSupport::ScratchDirectory scratch_;  // removed after TearDown leaves it
@@ -150,7 +153,8 @@ TEST_F(WriterTest, AppendsCsvUnlessThePathEndsInIt) {
   for (const Case& c : cases) {
     EXPECT_TRUE(table.Save(c.path.c_str())) << c.file;
     EXPECT_EQ(Listing(), std::set<std::string>{c.file}) << c.file;
-    EXPECT_EQ(ReadBytes(c.file), (Bytes{0xFF, 0xFE, 0x22, 0x00, 0x22, 0x00, 0x0D, 0x00})) << c.file;
+    EXPECT_EQ(ReadBytes(fs::u8path(c.file)), (Bytes{0xFF, 0xFE, 0x22, 0x00, 0x22, 0x00, 0x0D, 0x00}))
+        << c.file;
     RemoveAll();
   }
 }
@@ -163,7 +167,6 @@ TEST_F(WriterTest, RefusesPathsItCannotWriteAndCreatesNothing) {
   };
   const Case cases[] = {
       {"empty path", [] {}, Text()},
-      {"unpaired surrogate", [] {}, Text(TAVREL_TEXT("t")) + ZChar(0xD83D)},
       {"missing directory", [] {}, TAVREL_TEXT("missing/t")},
       {"directory of that name", [] { fs::create_directory("d.csv"); }, TAVREL_TEXT("d")},
   };
@@ -177,16 +180,6 @@ TEST_F(WriterTest, RefusesPathsItCannotWriteAndCreatesNothing) {
     EXPECT_EQ(Listing(), before) << c.name;
     RemoveAll();
   }
-}
-
-// Opening a FIFO for writing waits for a reader; Save refuses one instead.
-TEST_F(WriterTest, RefusesAFifoWithoutWaitingForAReader) {
-  ASSERT_EQ(mkfifo("pipe.csv", 0600), 0);
-  // Should Save wait after all, end the process rather than hang the suite.
-  alarm(60);
-  EXPECT_FALSE(ZCSVTable(1, 1).Save(TAVREL_TEXT("pipe")));
-  alarm(0);
-  EXPECT_TRUE(fs::is_fifo("pipe.csv"));
 }
 
 TEST_F(WriterTest, TruncatesALongerFile) {
@@ -214,6 +207,25 @@ TEST_F(WriterTest, LeavesTheTableUnchangedAndSavesTheSameFileTwice) {
   EXPECT_EQ(Text(table.Get(0, 1)), TAVREL_TEXT("b\"c"));
   EXPECT_EQ(Text(table.Get(1, 0)), TAVREL_TEXT(""));
   EXPECT_EQ(Text(table.Get(1, 1)), TAVREL_TEXT("x\ny"));
+}
+
+#if !defined(_WIN32)
+// POSIX only: UTF-8 file names, FIFOs, and devices reached through symbolic links.
+
+// A path with an unpaired surrogate has no UTF-8 name (on Windows it is a valid name).
+TEST_F(WriterTest, RefusesAPathWithoutAUtf8Name) {
+  EXPECT_FALSE(ZCSVTable(1, 1).Save((Text(TAVREL_TEXT("t")) + ZChar(0xD83D)).c_str()));
+  EXPECT_TRUE(Listing().empty());
+}
+
+// Opening a FIFO for writing waits for a reader; Save refuses one instead.
+TEST_F(WriterTest, RefusesAFifoWithoutWaitingForAReader) {
+  ASSERT_EQ(mkfifo("pipe.csv", 0600), 0);
+  // Should Save wait after all, end the process rather than hang the suite.
+  alarm(60);
+  EXPECT_FALSE(ZCSVTable(1, 1).Save(TAVREL_TEXT("pipe")));
+  alarm(0);
+  EXPECT_TRUE(fs::is_fifo("pipe.csv"));
 }
 
 // Character devices stay writable targets, unlike FIFOs.
@@ -245,6 +257,8 @@ TEST_F(WriterTest, ReportsAFullDevice) {
   };
   for (const Case& c : cases) EXPECT_FALSE(c.build().Save(TAVREL_TEXT("full"))) << c.name;
 }
+
+#endif  // !defined(_WIN32)
 
 struct RoundTripCase {
   const char* name;

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Fails unless the shared library exports ZCSVTable whole and CreateCSVTableObject, and nothing else.
+# A Windows DLL is read with $OBJDUMP (see list_exports.sh).
 set -euo pipefail
 library=$1
 
-exported=$(nm -D --defined-only -C "$library" | cut -d' ' -f3-)
+exported=$("$(dirname "$0")/list_exports.sh" "$library")
+
+# ZChar is wchar_t on Windows, char16_t elsewhere.
+zchar=char16_t
+[[ "$library" == *.dll ]] && zchar=wchar_t
 
 required=(
   "CreateCSVTableObject()"
   "vtable for ZCSVTable"
   "typeinfo for ZCSVTable"
-  "typeinfo name for ZCSVTable"
   "ZCSVTable::ZCSVTable()"
   "ZCSVTable::ZCSVTable(unsigned int, unsigned int)"
   "ZCSVTable::ZCSVTable(ZCSVTable const&)"
@@ -20,17 +24,19 @@ required=(
   "ZCSVTable::AddRow()"
   "ZCSVTable::AddColumn()"
   "ZCSVTable::Get(unsigned int, unsigned int)"
-  "ZCSVTable::Set(unsigned int, unsigned int, char16_t const*)"
+  "ZCSVTable::Set(unsigned int, unsigned int, $zchar const*)"
   "ZCSVTable::IsEmpty()"
-  "ZCSVTable::Load(char16_t const*)"
+  "ZCSVTable::Load($zchar const*)"
   "ZCSVTable::MaxRows()"
   "ZCSVTable::MaxColumns()"
   "ZCSVTable::GetSeparator(int)"
   "ZCSVTable::SetSeparator(int)"
   "ZCSVTable::GetSeparatorID()"
-  "ZCSVTable::Save(char16_t const*)"
+  "ZCSVTable::Save($zchar const*)"
   "ZCSVTable::_Reserve(unsigned int)"
 )
+# A DLL does not export the name string its typeinfo points to.
+[[ "$library" == *.dll ]] || required+=("typeinfo name for ZCSVTable")
 
 status=0
 for symbol in "${required[@]}"; do

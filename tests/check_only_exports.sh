@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Usage: check_only_exports.sh LIBRARY SYMBOL...
 # Fails unless the shared library exports exactly the given (demangled) symbols.
+# A Windows DLL is read with $OBJDUMP (see list_exports.sh).
 set -euo pipefail
 library=$1
 shift
 
-exported=$(nm -D --defined-only -C "$library" | cut -d' ' -f3- | sort -u)
+exported=$("$(dirname "$0")/list_exports.sh" "$library" | sort -u)
 expected=$(printf '%s\n' "$@" | sort -u)
 
 if [ "$exported" != "$expected" ]; then

@@ -10,21 +10,30 @@
 
 namespace NCodePage {
 
+namespace {
+
+constexpr uint32_t kWindows1252 = 1252;
+constexpr uint32_t kUtf8 = 65001;
+
+}  // namespace
+
 #if defined(_WIN32)
 
 int32_t MultiByteToWide(uint32_t codePage, const char* bytes, int32_t count, ZChar* out, int32_t capacity) {
   // A count of -1 would mean "up to the NUL" and a capacity of 0 "measure
-  // only" to the platform; neither is a conversion here.
-  if (count <= 0 || capacity <= 0) return 0;
+  // only" to the platform; neither is a conversion here. Nor is a code page
+  // other than the two this layer offers, though the platform knows more.
+  if (count <= 0 || capacity <= 0 || (codePage != kWindows1252 && codePage != kUtf8)) return 0;
+  // Output that does not fit must convert to nothing; Wine's converter
+  // returns the part that fits, so the length is measured first.
+  const int needed = MultiByteToWideChar(codePage, 0, bytes, count, nullptr, 0);
+  if (needed <= 0 || needed > capacity) return 0;
   return MultiByteToWideChar(codePage, 0, bytes, count, out, capacity);
 }
 
 #else
 
 namespace {
-
-constexpr uint32_t kWindows1252 = 1252;
-constexpr uint32_t kUtf8 = 65001;
 
 // Bytes 80..9F of Windows-1252; the five it leaves undefined keep their
 // C1 control value, as Windows converts them.
