@@ -12,18 +12,18 @@
 #include <vector>
 
 #include "Tavrel/Tokenizer.h"
-#include "tests/LoadSupport.h"
+#include "tests/TableFiles.h"
 #include "tests/LogRecords.h"
 #include "tests/TestText.h"
 
 namespace {
 
-using NLoadSupport::Cells;
-using NLoadSupport::CellsOf;
-using NLoadSupport::MarkedTable;
-using NLoadSupport::ScratchDirectory;
-using NLoadSupport::Text;
-using NLoadSupport::Widen;
+using NTableFiles::Cells;
+using NTableFiles::CellsOf;
+using NTableFiles::MarkedTable;
+using NTableFiles::ScratchDirectory;
+using NTableFiles::Text;
+using NTableFiles::Widen;
 using NTestText::Hex;
 
 // `text` as UTF-16 bytes after the mark of that byte order.

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "Tavrel/Reader.h"
-#include "tests/LoadSupport.h"
+#include "tests/TableFiles.h"
 #include "tests/TestText.h"
 
 namespace {
 
-using NLoadSupport::Text;
+using NTableFiles::Text;
 using NReader::ZEncoding;
 using NTestText::Hex;
 

@@ -5,14 +5,14 @@
 #include <vector>
 
 #include "Tavrel/Tokenizer.h"
-#include "tests/LoadSupport.h"
+#include "tests/TableFiles.h"
 
 namespace {
 
-using NLoadSupport::Cells;
-using NLoadSupport::CellsOf;
-using NLoadSupport::MarkedTable;
-using NLoadSupport::Text;
+using NTableFiles::Cells;
+using NTableFiles::CellsOf;
+using NTableFiles::MarkedTable;
+using NTableFiles::Text;
 using NTokenizer::ZTokenList;
 
 const int32_t kComma = 0;

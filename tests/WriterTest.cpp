@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/LoadSupport.h"
+#include "tests/TableFiles.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-using NLoadSupport::Cells;
-using NLoadSupport::CellsOf;
-using NLoadSupport::Text;
+using NTableFiles::Cells;
+using NTableFiles::CellsOf;
+using NTableFiles::Text;
 using Bytes = std::vector<unsigned char>;
 
 // A table of `cells`, every row as long as the first.
@@ -63,7 +63,7 @@ class WriterTest : public testing::Test {
     for (const std::string& name : Listing()) fs::remove_all(fs::u8path(name));
   }
 
-  NLoadSupport::ScratchDirectory scratch_;  // removed after TearDown leaves it
+  NTableFiles::ScratchDirectory scratch_;  // removed after TearDown leaves it
   fs::path previous_;
 };
 
@@ -297,7 +297,7 @@ TEST_F(WriterTest, LoadReadsBackWhatSaveWrote) {
 
 TEST_F(WriterTest, ATableWithoutRowsDoesNotLoadBack) {
   ASSERT_TRUE(ZCSVTable().Save(TAVREL_TEXT("t")));
-  ZCSVTable loaded = NLoadSupport::MarkedTable();
+  ZCSVTable loaded = NTableFiles::MarkedTable();
   const Cells before = CellsOf(loaded);
   EXPECT_FALSE(loaded.Load(TAVREL_TEXT("t.csv")));
   EXPECT_EQ(CellsOf(loaded), before);

@@ -1,8 +1,8 @@
-// Helpers for the tests of loading: tables as nested vectors, and files in a
+// Helpers for the tests of loading and saving: tables as nested vectors, and files in a
 // scratch directory named by UTF-16 paths.
 
-#ifndef TAVREL_TESTS_LOADSUPPORT_H_
-#define TAVREL_TESTS_LOADSUPPORT_H_
+#ifndef TAVREL_TESTS_TABLEFILES_H_
+#define TAVREL_TESTS_TABLEFILES_H_
 
 #include <Tavrel/Tavrel.h>
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 
 #include "Tavrel/FileName.h"
 
-namespace NLoadSupport {
+namespace NTableFiles {
 
 typedef std::basic_string<ZChar> Text;
 typedef std::vector<std::vector<Text>> Cells;
@@ -52,7 +52,7 @@ class ScratchDirectory {
  public:
   ScratchDirectory() {
     const auto unique = std::to_string(std::random_device()());
-    mName = (std::filesystem::temp_directory_path() / ("tavrel-load-" + unique)).string();
+    mName = (std::filesystem::temp_directory_path() / ("tavrel-test-" + unique)).string();
     EXPECT_TRUE(std::filesystem::create_directory(mName)) << mName;
   }
   ~ScratchDirectory() { std::filesystem::remove_all(mName); }
@@ -77,6 +77,6 @@ class ScratchDirectory {
   std::string mName;
 };
 
-}  // namespace NLoadSupport
+}  // namespace NTableFiles
 
-#endif  // TAVREL_TESTS_LOADSUPPORT_H_
+#endif  // TAVREL_TESTS_TABLEFILES_H_
