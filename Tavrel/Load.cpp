@@ -8,6 +8,5 @@
 bool ZCSVTable::Load(const ZChar* path) {
   NReader::ZText text;
   if (!NReader::ReadDecodedText(path, &text)) return false;
-  // The vertical bar is special in the pattern; the other separators are not.
-  return NTokenizer::LoadText(&text, mSeparator, mSeparator == GetSeparator(2), this);
+  return NTokenizer::LoadText(&text, mSeparator, this);
 }

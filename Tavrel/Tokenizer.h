@@ -1,5 +1,7 @@
 // The second stage of Load: splitting decoded text into fields with the
-// record pattern and refilling a table from them.
+// record pattern and refilling a table from them. The record scanner does the
+// split; the Boost.Regex split is the reference it must equal, and takes over
+// any text on which the matcher could reach its limits.
 
 #ifndef TAVREL_TAVREL_TOKENIZER_H_
 #define TAVREL_TAVREL_TOKENIZER_H_
@@ -16,9 +18,16 @@ typedef std::basic_string<ZChar> ZText;
 
 // The record pattern for `separator`: a field (unquoted, or quoted with
 // doubled quotation marks inside) followed by its terminator, `separator` or
-// LF. `escapeSeparator` puts a backslash before the separator, which the
-// vertical bar needs.
-ZText RecordPattern(ZChar separator, bool escapeSeparator);
+// LF. The vertical bar gets a backslash before it.
+ZText RecordPattern(ZChar separator);
+
+// Which split LoadText runs: the record scanner (handing over to the
+// reference where the matcher could fail), or the Boost.Regex split alone.
+enum class ZSplit { kScanner, kReference };
+
+// Chooses the split of every later LoadText; for tests and benchmarks. The
+// default is kScanner, or kReference in a build with TAVREL_REFERENCE_SPLIT.
+void SetSplit(ZSplit split);
 
 // The tokens of a split, in order, held in one buffer: each token is stored up
 // to its first NUL and followed by one NUL. A field holding U+0000 is stored
@@ -90,7 +99,7 @@ class ZTokenList {
 // final LF to non-empty text that lacks one. `text` is consumed: it is left
 // empty and its memory released. Throws what Boost.Regex throws, among them
 // boost::regex_error when a match exceeds the matcher's limits.
-void SplitRecords(ZText* text, ZChar separator, bool escapeSeparator, ZTokenList* tokens);
+void SplitRecords(ZText* text, ZChar separator, ZTokenList* tokens);
 
 // The value of a field token: the token itself, or for a quoted one the text
 // between its quotation marks with each doubled quotation mark made single.
@@ -107,8 +116,9 @@ bool FillTable(const ZTokenList& tokens, ZChar separator, ZCSVTable* table);
 // Splits `text` (consumed) and refills `table` from it. Returns false with
 // the table untouched for empty text, or when the regular-expression library
 // fails, which is logged as "RegEx error: " and its description; otherwise
-// the result of FillTable.
-bool LoadText(ZText* text, ZChar separator, bool escapeSeparator, ZCSVTable* table);
+// true when every field was stored, false at the first field beyond the width
+// of the first record (FillTable's rules).
+bool LoadText(ZText* text, ZChar separator, ZCSVTable* table);
 
 }  // namespace NTokenizer
 

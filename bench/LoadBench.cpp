@@ -119,13 +119,13 @@ int main(int argc, char** argv) {
       Text text = decoded;
       NTokenizer::ZTokenList tokens;
       const auto start = std::chrono::steady_clock::now();
-      NTokenizer::SplitRecords(&text, TAVREL_TEXT(';'), false, &tokens);
+      NTokenizer::SplitRecords(&text, TAVREL_TEXT(';'), &tokens);
       const double seconds = Seconds(start);
       std::printf("split, char16_t traits:        %zu tokens, %.2f s, %.1f MB/s of file\n", tokens.Size(),
                   seconds, fileMB / seconds);
     }
     {
-      const Text pattern = NTokenizer::RecordPattern(TAVREL_TEXT(';'), false);
+      const Text pattern = NTokenizer::RecordPattern(TAVREL_TEXT(';'));
       NTokenizer::ZTokenList tokens;
       const auto start = std::chrono::steady_clock::now();
       // The widening copy is part of the cost of matching over wchar_t.

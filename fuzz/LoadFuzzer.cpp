@@ -20,7 +20,6 @@
 namespace {
 
 constexpr int32_t kSeparators = 6;
-constexpr int32_t kBarId = 2;
 
 void Check(bool condition) {
   if (!condition) std::abort();
@@ -40,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZCSVTable table(2, 2);
   table.SetSeparator(separatorId);
   const ZChar separator = table.GetSeparator(separatorId);
-  const bool loaded = NTokenizer::LoadText(&text, separator, separatorId == kBarId, &table);
+  const bool loaded = NTokenizer::LoadText(&text, separator, &table);
 
   Check(table.GetSeparatorID() == separatorId);
   const uint32_t rows = table.MaxRows();

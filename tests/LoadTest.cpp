@@ -175,7 +175,7 @@ TEST(LoadTest, RegexFailureIsLoggedAndLeavesTheTableAlone) {
   try {
     Text text = Widen(bytes);
     NTokenizer::ZTokenList tokens;
-    NTokenizer::SplitRecords(&text, TAVREL_TEXT(';'), false, &tokens);
+    NTokenizer::SplitRecords(&text, TAVREL_TEXT(';'), &tokens);
   } catch (const std::runtime_error& error) {
     description = error.what();
   }

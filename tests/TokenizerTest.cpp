@@ -29,7 +29,7 @@ std::vector<Text> TokensOf(const ZTokenList& tokens) {
 // The tokens of splitting `text` at ";".
 std::vector<Text> Split(Text text) {
   ZTokenList tokens;
-  NTokenizer::SplitRecords(&text, TAVREL_TEXT(';'), false, &tokens);
+  NTokenizer::SplitRecords(&text, TAVREL_TEXT(';'), &tokens);
   EXPECT_EQ(tokens.Size(), TokensOf(tokens).size());
   return TokensOf(tokens);
 }
@@ -49,7 +49,7 @@ TEST(TokenizerTest, RecordPatternPerSeparator) {
   };
   ZCSVTable table;
   for (const Case& c : cases) {
-    EXPECT_EQ(NTokenizer::RecordPattern(table.GetSeparator(c.id), c.id == kBar), c.expected) << c.id;
+    EXPECT_EQ(NTokenizer::RecordPattern(table.GetSeparator(c.id)), c.expected) << c.id;
   }
 }
 
@@ -77,7 +77,7 @@ TEST(TokenizerTest, SplitGivesEachFieldThenItsTerminator) {
 TEST(TokenizerTest, SplitConsumesTheText) {
   Text text = TAVREL_TEXT("a;b\nc;d\n");
   ZTokenList tokens;
-  NTokenizer::SplitRecords(&text, TAVREL_TEXT(';'), false, &tokens);
+  NTokenizer::SplitRecords(&text, TAVREL_TEXT(';'), &tokens);
   EXPECT_TRUE(text.empty());
   EXPECT_EQ(tokens.Size(), 8u);
 }
@@ -116,7 +116,7 @@ void ExpectFills(const FillCase& c) {
   ZCSVTable table = MarkedTable();
   table.SetSeparator(c.separator);
   Text text = c.text;
-  EXPECT_EQ(NTokenizer::LoadText(&text, table.GetSeparator(c.separator), c.separator == kBar, &table),
+  EXPECT_EQ(NTokenizer::LoadText(&text, table.GetSeparator(c.separator), &table),
             c.loaded)
       << testing::PrintToString(c.text);
   EXPECT_EQ(CellsOf(table), c.cells) << testing::PrintToString(c.text);
@@ -186,7 +186,7 @@ TEST(TokenizerTest, FillsTheTableFieldByField) {
 TEST(TokenizerTest, EmptyTextLeavesTheTableAlone) {
   ZCSVTable table = MarkedTable();
   Text text;
-  EXPECT_FALSE(NTokenizer::LoadText(&text, TAVREL_TEXT(';'), false, &table));
+  EXPECT_FALSE(NTokenizer::LoadText(&text, TAVREL_TEXT(';'), &table));
   ZCSVTable marked = MarkedTable();
   EXPECT_EQ(CellsOf(table), CellsOf(marked));
 }
@@ -194,7 +194,7 @@ TEST(TokenizerTest, EmptyTextLeavesTheTableAlone) {
 TEST(TokenizerTest, SmallerTextReplacesABiggerTable) {
   ZCSVTable table = MarkedTable();
   Text text = TAVREL_TEXT("x\n");
-  EXPECT_TRUE(NTokenizer::LoadText(&text, TAVREL_TEXT(';'), false, &table));
+  EXPECT_TRUE(NTokenizer::LoadText(&text, TAVREL_TEXT(';'), &table));
   EXPECT_EQ(CellsOf(table), Cells({{TAVREL_TEXT("x")}}));
 }
 

@@ -1,0 +1,152 @@
+// The record pattern's split without the regular-expression matcher: a scanner
+// that finds exactly the matches boost::regex_split finds with the record
+// pattern, and knows when a search could reach the matcher's limits.
+//
+// At a position the pattern matches as follows. The unquoted alternative takes
+// the longest run of units that are neither the separator, a quotation mark nor
+// LF, and matches when the separator or LF follows. Otherwise the quoted
+// alternative needs a quotation mark, then takes single units other than a
+// quotation mark and pairs of quotation marks greedily (at least one), then
+// needs a closing quotation mark followed by the separator or LF. Backtracking
+// finds no other match, so where neither matches the search moves on one unit,
+// dropping it.
+
+#ifndef TAVREL_TAVREL_RECORDSCANNER_H_
+#define TAVREL_TAVREL_RECORDSCANNER_H_
+
+#include <Tavrel/Tavrel.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace NRecordScanner {
+
+// One match: the field text[begin, end), quotation marks included when
+// `quoted`, followed by its terminator text[end], the separator or LF;
+// `steps` and `depth` are what the search that found it cost (see ZBudget).
+struct ZMatch {
+  size_t begin;
+  size_t end;
+  bool quoted;
+  uint64_t steps;
+  uint64_t depth;
+};
+
+// The most one search may cost before the scanner hands the split over to the
+// matcher. `steps` bounds the units the matcher examines in the search, over
+// every start position it tries; `depth` bounds the units of the longest
+// quoted run, whose quotation marks the matcher keeps backtracking records for.
+struct ZBudget {
+  uint64_t steps;
+  uint64_t depth;
+};
+
+// A budget that the matcher, on 32-bit and 64-bit builds alike, meets with a
+// wide margin for a text of `length` units split at `separator`: a search
+// within it never raises a complexity or memory error.
+ZBudget SafeBudget(size_t length, ZChar separator);
+
+enum class ZOutcome {
+  kComplete,  // every match was reported
+  kHandOver,  // a search exceeded the budget; what follows was not reported
+};
+
+// Finds the matches of the record pattern for `separator` in `text`, which
+// must end with LF, and reports each one in order to `onMatch(const ZMatch&)`.
+// `onMatch` returns false to stop the scan, which then counts as complete.
+// Returns kHandOver, having reported the matches of the searches before it,
+// at the first search that exceeds `budget`.
+template <class OnMatch>
+ZOutcome Scan(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget, OnMatch&& onMatch);
+
+namespace internal {
+
+const ZChar kQuote = 0x22;
+const ZChar kLineFeed = 0x0A;
+
+// Where the greedy run inside quoted fields ends: the first quotation mark
+// not followed by another one, or the text's length. The run from a position
+// steps over single units and pairs of quotation marks, so the runs from two
+// positions end alike once they meet; the last run is remembered, and every
+// unit other than a quotation mark inside it lies on it.
+class ZQuotedRunEnds {
+ public:
+  ZQuotedRunEnds(const ZChar* text, size_t length) : mText(text), mLength(length) {}
+
+  // The end of the run from `from`; `from` never decreases between calls.
+  size_t From(size_t from) {
+    size_t at = from;
+    while (!OnLastRun(at)) {
+      if (at == mLength || (mText[at] == kQuote && (at + 1 == mLength || mText[at + 1] != kQuote))) {
+        mLastEnd = at;
+        break;
+      }
+      at += mText[at] == kQuote ? 2 : 1;
+    }
+    mLastFrom = from;
+    return mLastEnd;
+  }
+
+ private:
+  bool OnLastRun(size_t at) const {
+    if (mLastEnd == kNone || at < mLastFrom || at > mLastEnd) return false;
+    return at == mLastFrom || (at > mLastFrom && mText[at - 1] != kQuote);
+  }
+
+  static constexpr size_t kNone = ~size_t(0);
+  const ZChar* mText;
+  size_t mLength;
+  size_t mLastFrom = kNone;
+  size_t mLastEnd = kNone;
+};
+
+}  // namespace internal
+
+template <class OnMatch>
+ZOutcome Scan(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget, OnMatch&& onMatch) {
+  using internal::kLineFeed;
+  using internal::kQuote;
+  internal::ZQuotedRunEnds quotedRunEnd(text, length);
+  size_t search = 0;
+  while (search < length) {
+    uint64_t steps = 0;
+    uint64_t depth = 0;
+    size_t at = search;
+    for (;;) {
+      if (text[at] != kQuote) {
+        size_t runEnd = at;
+        while (text[runEnd] != separator && text[runEnd] != kQuote && text[runEnd] != kLineFeed) ++runEnd;
+        const uint64_t run = runEnd - at;
+        if (text[runEnd] != kQuote) {
+          steps += run + 1;
+          if (steps > budget.steps) return ZOutcome::kHandOver;
+          if (!onMatch(ZMatch{at, runEnd, false, steps, depth})) return ZOutcome::kComplete;
+          search = runEnd + 1;
+          break;
+        }
+        // Every start inside the run reaches the same quotation mark and fails.
+        steps += run * (run + 1) / 2 + run;
+        at = runEnd;
+        if (steps > budget.steps) return ZOutcome::kHandOver;
+        continue;
+      }
+      const size_t close = quotedRunEnd.From(at + 1);
+      const uint64_t span = close - at;
+      steps += span + 2;
+      if (span > depth) depth = span;
+      if (steps > budget.steps || depth > budget.depth) return ZOutcome::kHandOver;
+      // The last unit is LF, so a closing quotation mark is never the last.
+      if (span > 1 && close < length && (text[close + 1] == separator || text[close + 1] == kLineFeed)) {
+        if (!onMatch(ZMatch{at, close + 1, true, steps, depth})) return ZOutcome::kComplete;
+        search = close + 2;
+        break;
+      }
+      ++at;
+    }
+  }
+  return ZOutcome::kComplete;
+}
+
+}  // namespace NRecordScanner
+
+#endif  // TAVREL_TAVREL_RECORDSCANNER_H_
