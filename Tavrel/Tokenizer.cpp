@@ -56,6 +56,7 @@ void ZTokenList::Append(const ZText& token) {
 }
 
 void SetSplit(ZSplit split) { gSplit = split; }
+ZSplit GetSplit() { return gSplit; }
 
 void SplitRecords(ZText* text, ZChar separator, ZTokenList* tokens) {
   const ZRecordRegex pattern(RecordPattern(separator));

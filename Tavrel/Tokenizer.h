@@ -28,6 +28,7 @@ enum class ZSplit { kScanner, kReference };
 // Chooses the split of every later LoadText; for tests and benchmarks. The
 // default is kScanner, or kReference in a build with TAVREL_REFERENCE_SPLIT.
 void SetSplit(ZSplit split);
+ZSplit GetSplit();
 
 // The tokens of a split, in order, held in one buffer: each token is stored up
 // to its first NUL and followed by one NUL. A field holding U+0000 is stored

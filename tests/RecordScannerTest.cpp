@@ -1,0 +1,228 @@
+#include "Tavrel/RecordScanner.h"
+
+#include <Tallis/Logging.h>
+#include <Tavrel/Tavrel.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Tavrel/Tokenizer.h"
+#include "tests/LogRecords.h"
+#include "tests/TableFiles.h"
+
+namespace {
+
+using NRecordScanner::ZBudget;
+using NRecordScanner::ZMatch;
+using NRecordScanner::ZOutcome;
+using NTableFiles::Cells;
+using NTableFiles::CellsOf;
+using NTableFiles::MarkedTable;
+using NTableFiles::Text;
+
+const ZBudget kUnlimited = {~uint64_t(0), ~uint64_t(0)};
+
+// `unit` written `count` times.
+Text Repeat(const Text& unit, size_t count) {
+  Text text;
+  for (size_t i = 0; i < count; ++i) text += unit;
+  return text;
+}
+
+// What a split gives: its tokens as the reference stores them (each cut at
+// its first NUL), or that the matcher failed.
+struct Split {
+  std::vector<Text> tokens;
+  bool failed = false;
+  bool operator==(const Split& other) const { return tokens == other.tokens && failed == other.failed; }
+};
+
+Split ReferenceSplit(Text text, ZChar separator) {
+  Split split;
+  NTokenizer::ZTokenList tokens;
+  try {
+    NTokenizer::SplitRecords(&text, separator, &tokens);
+  } catch (const std::runtime_error&) {
+    split.failed = true;
+  }
+  for (const ZChar* token : tokens) split.tokens.push_back(token);
+  return split;
+}
+
+// The scanner's split of `text` (a final LF added as the reference adds it),
+// and its outcome under `budget`.
+ZOutcome ScannerSplit(Text text, ZChar separator, const ZBudget& budget, Split* split) {
+  if (!text.empty() && text.back() != '\n') text.push_back('\n');
+  return NRecordScanner::Scan(text.data(), text.size(), separator, budget, [&](const ZMatch& match) {
+    const Text field = text.substr(match.begin, match.end - match.begin);
+    split->tokens.push_back(field.c_str());
+    split->tokens.push_back(Text(1, text[match.end]));
+    return true;
+  });
+}
+
+// The most a search of `text` costs, as the scanner counts it.
+ZBudget CostOf(Text text, ZChar separator) {
+  ZBudget cost = {0, 0};
+  text.push_back('\n');
+  NRecordScanner::Scan(text.data(), text.size(), separator, kUnlimited, [&](const ZMatch& match) {
+    cost.steps = std::max(cost.steps, match.steps);
+    cost.depth = std::max(cost.depth, match.depth);
+    return true;
+  });
+  return cost;
+}
+
+const ZChar kSeparators[] = {',', ';', '|', ':', '#', '\t'};
+
+TEST(RecordScannerTest, SplitsAsTheMatcherDoesAtEverySeparator) {
+  const Text texts[] = {
+      TAVREL_TEXT(""),
+      TAVREL_TEXT("a;b;c\nd;e;f\n"),
+      TAVREL_TEXT("a,b|c:d#e\tf"),
+      TAVREL_TEXT("\"a;b\";c\n\"x,y\",z\n\"p|q\"|r\n\"s:t\":u\n\"v#w\"#x\n\"m\tn\"\to\n"),
+      TAVREL_TEXT("a;\"b\nc\"\n"),
+      TAVREL_TEXT("\"say \"\"hi\"\"\";x\n"),
+      TAVREL_TEXT("\"\"\"\"\n\"a\"\"\"\n\"\"\"a\"\n\"a\"\"\"\"b\"\n"),
+      TAVREL_TEXT("\"\";x\n\"\";x\n\"\n"),
+      TAVREL_TEXT("ab\"cd;e\nx\"y\n"),
+      TAVREL_TEXT("a;\"b\n"),
+      TAVREL_TEXT("\"a\" ;b\n \"a\";b\n\"a\"b;c\n"),
+      TAVREL_TEXT("a\rb;c\n\n\n;\n"),
+      TAVREL_TEXT("\"\"\"\"\"\"\"\"\";\"\"\"\"\"\n\"\"\"\n"),
+      TAVREL_TEXT("\"a\"\"\";\"\"b\"\n\"\"\"\";\"\n\"\n"),
+      TAVREL_TEXT("x;\"y;\"\"z;\"\"w;\"\"v\n"),
+      TAVREL_TEXT("Pipe 12\" long;2\nTV;55\"\n"),
+      Text(TAVREL_TEXT("a\0b;\"c\0\"\"d\";\0\n"), 14),
+      TAVREL_TEXT("\xD83D\xDE00;\"\x20AC\";\x010A\n"),
+  };
+  for (const Text& text : texts) {
+    for (ZChar separator : kSeparators) {
+      Split scanned;
+      EXPECT_EQ(ScannerSplit(text, separator, kUnlimited, &scanned), ZOutcome::kComplete);
+      EXPECT_EQ(scanned, ReferenceSplit(text, separator))
+          << testing::PrintToString(text) << " at " << int(separator);
+    }
+  }
+}
+
+// A budget of exactly what a search costs passes; one step or one unit of
+// depth less hands the text over, with only the searches before it reported.
+TEST(RecordScannerTest, HandsOverExactlyWhereASearchExceedsTheBudget) {
+  struct Case {
+    const char* name;
+    Text text;
+  };
+  const Case cases[] = {
+      {"unquoted run before a stray quotation mark", TAVREL_TEXT("x;") + Repeat(TAVREL_TEXT("a"), 300) + TAVREL_TEXT("\"b;c")},
+      {"quotation mark never closed", TAVREL_TEXT("x;\"") + Repeat(TAVREL_TEXT("a\"\""), 200)},
+      {"long quoted field", TAVREL_TEXT("x;\"") + Repeat(TAVREL_TEXT("ab\"\"c"), 500) + TAVREL_TEXT("\";y")},
+      {"closed quoted field followed by text", TAVREL_TEXT("x;\"") + Repeat(TAVREL_TEXT("ab"), 500) + TAVREL_TEXT("\" y")},
+  };
+  for (const Case& c : cases) {
+    const ZBudget cost = CostOf(c.text, ';');
+    Split scanned;
+    EXPECT_EQ(ScannerSplit(c.text, ';', cost, &scanned), ZOutcome::kComplete) << c.name;
+    EXPECT_EQ(scanned, ReferenceSplit(c.text, ';')) << c.name;
+
+    const ZBudget fewerSteps = {cost.steps - 1, cost.depth};
+    const ZBudget lessDepth = {cost.steps, cost.depth - 1};
+    for (const ZBudget& budget : {fewerSteps, lessDepth}) {
+      Split partial;
+      EXPECT_EQ(ScannerSplit(c.text, ';', budget, &partial), ZOutcome::kHandOver) << c.name;
+      // The first search, "x" and ";", costs next to nothing.
+      EXPECT_GE(partial.tokens.size(), 2u) << c.name;
+      EXPECT_LT(partial.tokens.size(), scanned.tokens.size()) << c.name;
+    }
+  }
+}
+
+// Every start inside a run before a stray quotation mark scans to it, so the
+// matcher's work, and the scanner's count of it, grows with the run's square.
+TEST(RecordScannerTest, CountsEveryStartTheMatcherTries) {
+  for (uint64_t run : {1u, 2u, 10u, 1000u}) {
+    const ZBudget cost = CostOf(Repeat(TAVREL_TEXT("a"), run) + TAVREL_TEXT("\""), ';');
+    // The run's starts, the quoted attempt that runs into the end, the final LF.
+    EXPECT_EQ(cost.steps, run * (run + 1) / 2 + run + 4 + 1) << run;
+    EXPECT_EQ(cost.depth, 2u) << run;
+  }
+}
+
+// What LoadText does with `text` through `split`: its result, the table
+// (marked beforehand) and what it logged.
+struct Load {
+  bool loaded;
+  Cells cells;
+  std::vector<Text> logged;
+  bool operator==(const Load& other) const {
+    return loaded == other.loaded && cells == other.cells && logged == other.logged;
+  }
+};
+
+Load LoadThrough(NTokenizer::ZSplit split, Text text, ZChar separator) {
+  std::vector<NLogRecords::Record> records;
+  Logging::Initialize(NLogRecords::Collect, &records);
+  const NTokenizer::ZSplit previous = NTokenizer::GetSplit();
+  NTokenizer::SetSplit(split);
+  ZCSVTable table = MarkedTable();
+  Load load;
+  load.loaded = NTokenizer::LoadText(&text, separator, &table);
+  NTokenizer::SetSplit(previous);
+  Logging::Shutdown();
+  load.cells = CellsOf(table);
+  for (const NLogRecords::Record& record : records) load.logged.push_back(record.text);
+  return load;
+}
+
+// Around the matcher's own limits the scanner hands over, so Load succeeds
+// and fails exactly where the matcher does, logging the same error.
+TEST(RecordScannerTest, LoadFailsExactlyWhereTheMatcherGivesUp) {
+  struct Case {
+    const char* name;
+    std::function<Text(size_t)> text;
+    size_t lastToPass;  // the matcher gives up from the next size on
+  };
+  const Case cases[] = {
+      {"quotation mark then k x a\"\" never closed",
+       [](size_t k) { return TAVREL_TEXT("\"") + Repeat(TAVREL_TEXT("a\"\""), k); }, 3427},
+      {"k x a then a stray quotation mark", [](size_t k) { return Repeat(TAVREL_TEXT("a"), k) + TAVREL_TEXT("\""); },
+       14133},
+  };
+  for (const Case& c : cases) {
+    for (size_t k : {c.lastToPass, c.lastToPass + 1}) {
+      const Text text = c.text(k);
+      const Load scanned = LoadThrough(NTokenizer::ZSplit::kScanner, text, ';');
+      EXPECT_EQ(scanned.loaded, k == c.lastToPass) << c.name << ", k = " << k;
+      EXPECT_EQ(scanned.logged.size(), k == c.lastToPass ? 0u : 1u) << c.name << ", k = " << k;
+      EXPECT_TRUE(scanned == LoadThrough(NTokenizer::ZSplit::kReference, text, ';')) << c.name << ", k = " << k;
+    }
+  }
+}
+
+// The safe budget is far from the matcher's limits: texts the scanner keeps
+// are well inside them, and the sizes above, where the matcher gives up, are
+// beyond the budget by a wide margin.
+TEST(RecordScannerTest, SafeBudgetStaysFarFromTheMatchersLimits) {
+  const Text neverClosed = TAVREL_TEXT("\"") + Repeat(TAVREL_TEXT("a\"\""), 3428);
+  const Text strayQuote = Repeat(TAVREL_TEXT("a"), 14134) + TAVREL_TEXT("\"");
+  for (const Text& text : {neverClosed, strayQuote}) {
+    const ZBudget budget = NRecordScanner::SafeBudget(text.size() + 1, ';');
+    EXPECT_GT(CostOf(text, ';').steps, 4 * budget.steps) << text.size();
+  }
+
+  // A quoted field as long as the budget allows stays with the scanner, and
+  // the matcher splits it alike.
+  const ZBudget budget = NRecordScanner::SafeBudget(2u << 20, ';');
+  const uint64_t span = std::min(budget.depth, budget.steps - 2);  // an attempt costs its span and two
+  const Text deep = TAVREL_TEXT("\"") + Repeat(TAVREL_TEXT("\"\""), (span - 2) / 2) + TAVREL_TEXT("\";x");
+  Split scanned;
+  EXPECT_EQ(ScannerSplit(deep, ';', NRecordScanner::SafeBudget(deep.size() + 1, ';'), &scanned),
+            ZOutcome::kComplete);
+  EXPECT_TRUE(scanned == ReferenceSplit(deep, ';'));
+}
+
+}  // namespace
