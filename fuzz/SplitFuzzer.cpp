@@ -1,0 +1,95 @@
+// Compares the record scanner with the Boost.Regex split it must equal: for
+// every separator, the same tokens and the same failures, and Load's table
+// and result alike through either split. Each input byte is one code unit.
+//
+// Built with clang this is a libFuzzer target; otherwise ReplayMain.cpp runs
+// it over the files named on the command line.
+
+#include <Scrim/Buffers.h>
+#include <Tavrel/Tavrel.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Tavrel/RecordScanner.h"
+#include "Tavrel/Tokenizer.h"
+#include "Util/TextConv.h"
+
+namespace {
+
+typedef std::basic_string<ZChar> Text;
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+// The reference's tokens, each cut at its first NUL as it stores them; false
+// when the matcher gives up.
+bool ReferenceTokens(Text text, ZChar separator, std::vector<Text>* tokens) {
+  NTokenizer::ZTokenList list;
+  try {
+    NTokenizer::SplitRecords(&text, separator, &list);
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+  for (const ZChar* token : list) tokens->push_back(token);
+  return true;
+}
+
+// The scanner's tokens under the budget Load gives it; false when it hands
+// the text over.
+bool ScannerTokens(Text text, ZChar separator, std::vector<Text>* tokens) {
+  if (text.empty()) return true;
+  if (text.back() != '\n') text.push_back('\n');
+  const NRecordScanner::ZBudget budget = NRecordScanner::SafeBudget(text.size(), separator);
+  const auto keep = [&](const NRecordScanner::ZMatch& match) {
+    tokens->push_back(text.substr(match.begin, match.end - match.begin).c_str());
+    tokens->push_back(Text(1, text[match.end]));
+    return true;
+  };
+  return NRecordScanner::Scan(text.data(), text.size(), separator, budget, keep) ==
+         NRecordScanner::ZOutcome::kComplete;
+}
+
+// Every cell of `table`, with its result and shape.
+std::vector<Text> Outcome(bool loaded, ZCSVTable& table) {
+  std::vector<Text> cells = {Text(1, loaded ? '1' : '0'), Text(1, ZChar(table.MaxRows())),
+                             Text(1, ZChar(table.MaxColumns()))};
+  for (uint32_t row = 0; row < table.MaxRows(); ++row) {
+    for (uint32_t column = 0; column < table.MaxColumns(); ++column) cells.push_back(table.Get(row, column));
+  }
+  return cells;
+}
+
+std::vector<Text> LoadThrough(NTokenizer::ZSplit split, Text text, int32_t separatorId) {
+  NTokenizer::SetSplit(split);
+  ZCSVTable table(2, 2);
+  table.SetSeparator(separatorId);
+  const bool loaded = NTokenizer::LoadText(&text, table.GetSeparator(separatorId), &table);
+  return Outcome(loaded, table);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static const bool providerSet = (SetTextConvBuffers(&NBuffers::GetTextConvBuffers()), true);
+  (void)providerSet;
+  const Text text(data, data + size);
+  ZCSVTable catalogue;
+  for (int32_t id = 0; id < 6; ++id) {
+    const ZChar separator = catalogue.GetSeparator(id);
+    std::vector<Text> reference;
+    std::vector<Text> scanned;
+    const bool referenceSplit = ReferenceTokens(text, separator, &reference);
+    if (ScannerTokens(text, separator, &scanned)) {
+      // What the scanner keeps, the matcher must split without failing, alike.
+      Check(referenceSplit);
+      Check(scanned == reference);
+    }
+    Check(LoadThrough(NTokenizer::ZSplit::kScanner, text, id) == LoadThrough(NTokenizer::ZSplit::kReference, text, id));
+  }
+  return 0;
+}
