@@ -1,9 +1,14 @@
-// Save: the table as a UTF-16LE CSV file, one row at a time.
+// Save: the table as a UTF-16LE CSV file, encoded into large blocks that go to
+// the file whole.
 
 #include <Tavrel/Tavrel.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <ios>
+#include <memory>
 #include <string>
 
 #include "Tavrel/FileName.h"
@@ -17,10 +22,17 @@ namespace {
 
 typedef std::basic_string<ZChar> Text;
 
+static_assert(sizeof(ZChar) == 2, "a ZChar is one UTF-16 code unit");
+
+const ZChar kByteOrderMark = 0xFEFF;
 const ZChar kQuote = 0x22;
 const ZChar kFieldSeparator = 0x3B;  // ';', whatever the table's own separator
 const ZChar kLineFeed = 0x0A;
 const ZChar kCarriageReturn = 0x0D;
+
+// Bytes gathered before they go to the stream: few, large writes. Even, so a
+// code unit never straddles two blocks.
+const size_t kBlockBytes = size_t(1) << 20;
 
 // True when `path` ends in ".csv", ASCII letters compared in either case.
 bool EndsInCsv(const Text& path) {
@@ -50,24 +62,81 @@ bool IsWritableKind(const ZFileName& name) {
 #endif
 }
 
-// Appends `unit` to `bytes` as UTF-16LE, low byte first. A line feed goes out as
-// a carriage return, so the file never holds U+000A.
-inline void AppendUnit(ZChar unit, std::string* bytes) {
-  if (unit == kLineFeed) unit = kCarriageReturn;
-  bytes->push_back(static_cast<char>(unit & 0xFF));
-  bytes->push_back(static_cast<char>((unit >> 8) & 0xFF));
+// True when the host stores a code unit low byte first, as the file does, so
+// runs of units can be copied as they are. Compilers fold it to a constant.
+inline bool HostIsLittleEndian() {
+  const uint16_t probe = 1;
+  unsigned char first;
+  std::memcpy(&first, &probe, 1);
+  return first == 1;
 }
 
-// Appends `cell` as a quoted field: between quotation marks, each of its own
-// quotation marks doubled, nothing else escaped.
-void AppendField(const Text& cell, std::string* bytes) {
-  AppendUnit(kQuote, bytes);
-  for (ZChar unit : cell) {
-    if (unit == kQuote) AppendUnit(kQuote, bytes);
-    AppendUnit(unit, bytes);
+// Units that cannot be copied into a field as they are.
+inline bool NeedsEscape(ZChar unit) { return unit == kQuote || unit == kLineFeed; }
+
+// Gathers UTF-16LE bytes in one block and writes the block to `file` each time
+// it fills, and on Flush. After a failed write the stream ignores the rest.
+class ZBlockWriter {
+ public:
+  explicit ZBlockWriter(std::ostream* file) : mFile(file), mBlock(new char[kBlockBytes]), mUsed(0) {}
+
+  // Appends `unit`, a line feed as a carriage return, so the file never holds U+000A.
+  void AppendUnit(ZChar unit) {
+    if (mUsed == kBlockBytes) Flush();
+    Put(unit == kLineFeed ? kCarriageReturn : unit);
   }
-  AppendUnit(kQuote, bytes);
-}
+
+  // Appends `cell` as a quoted field: between quotation marks, each of its own
+  // quotation marks doubled, line feeds as carriage returns, nothing else escaped.
+  void AppendField(const Text& cell) {
+    AppendUnit(kQuote);
+    const ZChar* run = cell.data();
+    const ZChar* const end = run + cell.size();
+    for (;;) {
+      const ZChar* const escaped = std::find_if(run, end, NeedsEscape);
+      AppendRun(run, static_cast<size_t>(escaped - run));
+      if (escaped == end) break;
+      if (*escaped == kQuote) AppendUnit(kQuote);
+      AppendUnit(*escaped);
+      run = escaped + 1;
+    }
+    AppendUnit(kQuote);
+  }
+
+  // Writes the bytes gathered so far to the stream.
+  void Flush() {
+    mFile->write(mBlock.get(), static_cast<std::streamsize>(mUsed));
+    mUsed = 0;
+  }
+
+ private:
+  // Appends the `count` units at `units` as they are: the caller has left out
+  // quotation marks and line feeds.
+  void AppendRun(const ZChar* units, size_t count) {
+    while (count > 0) {
+      if (mUsed == kBlockBytes) Flush();
+      const size_t taken = std::min(count, (kBlockBytes - mUsed) / 2);
+      if (HostIsLittleEndian()) {
+        std::memcpy(mBlock.get() + mUsed, units, taken * 2);
+        mUsed += taken * 2;
+      } else {
+        for (size_t i = 0; i < taken; ++i) Put(units[i]);
+      }
+      units += taken;
+      count -= taken;
+    }
+  }
+
+  // Stores `unit` low byte first; the caller has made room for it.
+  void Put(ZChar unit) {
+    mBlock[mUsed++] = static_cast<char>(unit & 0xFF);
+    mBlock[mUsed++] = static_cast<char>((unit >> 8) & 0xFF);
+  }
+
+  std::ostream* mFile;
+  std::unique_ptr<char[]> mBlock;
+  size_t mUsed;  // always even
+};
 
 }  // namespace
 
@@ -84,20 +153,18 @@ bool ZCSVTable::Save(const ZChar* path) {
 
   const uint32_t rows = MaxRows();
   const uint32_t columns = MaxColumns();
-  file.write("\xFF\xFE", 2);
-
-  // One row's bytes at a time, in a buffer whose room is kept from row to row.
-  std::string bytes;
+  ZBlockWriter writer(&file);
+  writer.AppendUnit(kByteOrderMark);
+  // A failed block write ends the walk at the next row.
   for (uint32_t r = 0; r < rows && file.good(); ++r) {
-    bytes.clear();
     const Row& row = *mRows[r];
     for (uint32_t c = 0; c < columns; ++c) {
-      if (c > 0) AppendUnit(kFieldSeparator, &bytes);
-      AppendField(row[c], &bytes);
+      if (c > 0) writer.AppendUnit(kFieldSeparator);
+      writer.AppendField(row[c]);
     }
-    AppendUnit(kCarriageReturn, &bytes);
-    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    writer.AppendUnit(kCarriageReturn);
   }
+  writer.Flush();
 
   // A full disk shows here at the latest: close flushes the stream's buffer.
   file.close();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -207,6 +208,77 @@ TEST_F(WriterTest, LeavesTheTableUnchangedAndSavesTheSameFileTwice) {
   EXPECT_EQ(Text(table.Get(0, 1)), TAVREL_TEXT("b\"c"));
   EXPECT_EQ(Text(table.Get(1, 0)), TAVREL_TEXT(""));
   EXPECT_EQ(Text(table.Get(1, 1)), TAVREL_TEXT("x\ny"));
+}
+
+// The file Save should write for `cells`, encoded one code unit at a time: the
+// mark, every field quoted with its quotation marks doubled and line feeds as
+// carriage returns, ';' between fields, a carriage return after every row.
+Bytes ExpectedFile(const Cells& cells) {
+  Bytes bytes = {0xFF, 0xFE};
+  const auto put = [&bytes](ZChar unit) {
+    bytes.push_back(static_cast<unsigned char>(unit & 0xFF));
+    bytes.push_back(static_cast<unsigned char>(unit >> 8));
+  };
+  for (const std::vector<Text>& row : cells) {
+    for (size_t c = 0; c < row.size(); ++c) {
+      if (c > 0) put(';');
+      put('"');
+      for (ZChar unit : row[c]) {
+        if (unit == '"') put('"');
+        put(unit == '\n' ? '\r' : unit);
+      }
+      put('"');
+    }
+    put('\r');
+  }
+  return bytes;
+}
+
+// `pattern` repeated to at least `units` code units.
+Text Repeated(const Text& pattern, size_t units) {
+  Text text;
+  while (text.size() < units) text += pattern;
+  return text;
+}
+
+// Save encodes into blocks of 1 MiB and writes them whole: a field must come out
+// the same wherever a block ends in it, and a field may span several blocks.
+TEST_F(WriterTest, WritesTablesLargerThanABlockExactly) {
+  struct Case {
+    std::string name;
+    Cells cells;
+  };
+  const Text mixed[] = {TAVREL_TEXT("Z\u00FCrich"),
+                        Text(),
+                        TAVREL_TEXT("\u0391\u03B8\u03AE\u03BD\u03B1 \"x\""),
+                        TAVREL_TEXT("two\nlines"),
+                        TAVREL_TEXT("\U0001F600\r\n"),
+                        TAVREL_TEXT("\"")};
+  Cells rows(40000);
+  for (size_t r = 0; r < rows.size(); ++r) {
+    for (size_t c = 0; c < 3; ++c) rows[r].push_back(mixed[(r * 5 + c) % std::size(mixed)]);
+  }
+  std::vector<Case> cases = {
+      {"one cell of 2.5 MB without quotation marks or line feeds",
+       Cells{{Repeated(TAVREL_TEXT("Z\u00FCrich \u0391\u03B8\u03AE\u03BD\u03B1 \U0001F600 "), 1250000)}}},
+      {"40,000 rows of mixed cells", rows},
+  };
+  // Escapes every few units, behind prefixes of each length up to the escaped
+  // pattern's 9 units, so that every place in the pattern meets a block's end.
+  for (size_t shift = 0; shift < 9; ++shift) {
+    cases.push_back({"quotation marks and line feeds after " + std::to_string(shift) + " units",
+                     Cells{{Text(shift, ZChar('p')), Repeated(TAVREL_TEXT("ab\"\n\"\"c"), 900000)}}});
+  }
+  for (const Case& c : cases) {
+    ASSERT_TRUE(Table(c.cells).Save(TAVREL_TEXT("big"))) << c.name;
+    const Bytes written = ReadBytes("big.csv");
+    const Bytes expected = ExpectedFile(c.cells);
+    // Compared by hand: a failure names a place instead of printing megabytes.
+    const auto difference = std::mismatch(written.begin(), written.end(), expected.begin(), expected.end());
+    EXPECT_TRUE(written == expected) << c.name << ": " << written.size() << " bytes written, "
+                                     << expected.size() << " expected, first difference at byte "
+                                     << (difference.first - written.begin());
+  }
 }
 
 #if !defined(_WIN32)
