@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace NRecordScanner {
 
@@ -64,8 +65,29 @@ namespace internal {
 const ZChar kQuote = 0x22;
 const ZChar kLineFeed = 0x0A;
 
+// The first position in [from, length) holding `a`, `b` or `c` (repeat one to
+// look for fewer), or `length`. Little-endian hosts test four units at a time.
+inline size_t FindAny(const ZChar* text, size_t from, size_t length, ZChar a, ZChar b, ZChar c) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  static_assert(sizeof(ZChar) == 2, "one UTF-16 code unit per ZChar");
+  const uint64_t ones = 0x0001000100010001;
+  const uint64_t highs = 0x8000800080008000;
+  // The high bit of the lowest lane of `x` that is zero (higher ones may be
+  // set wrongly by a borrow, but only above a zero lane).
+  const auto zeroLanes = [=](uint64_t x) { return (x - ones) & ~x & highs; };
+  for (; from + 4 <= length; from += 4) {
+    uint64_t units;
+    std::memcpy(&units, text + from, sizeof units);
+    const uint64_t hits = zeroLanes(units ^ (ones * a)) | zeroLanes(units ^ (ones * b)) | zeroLanes(units ^ (ones * c));
+    if (hits != 0) return from + static_cast<size_t>(__builtin_ctzll(hits)) / 16;
+  }
+#endif
+  while (from < length && text[from] != a && text[from] != b && text[from] != c) ++from;
+  return from;
+}
+
 // Where the greedy run inside quoted fields ends: the first quotation mark
-// not followed by another one, or the text's length. The run from a position
+// not followed by another, or the text's length. The run from a position
 // steps over single units and pairs of quotation marks, so the runs from two
 // positions end alike once they meet; the last run is remembered, and every
 // unit other than a quotation mark inside it lies on it.
@@ -77,20 +99,25 @@ class ZQuotedRunEnds {
   size_t From(size_t from) {
     size_t at = from;
     while (!OnLastRun(at)) {
-      if (at == mLength || (mText[at] == kQuote && (at + 1 == mLength || mText[at + 1] != kQuote))) {
+      if (at < mLength && mText[at] != kQuote) {
+        // Inside the last run the next unit is on it; beyond, jump to a quotation mark.
+        at = InLastRun(at) ? at + 1 : FindAny(mText, at, mLength, kQuote, kQuote, kQuote);
+      } else if (at + 1 < mLength && mText[at + 1] == kQuote) {
+        at += 2;
+      } else {
         mLastEnd = at;
         break;
       }
-      at += mText[at] == kQuote ? 2 : 1;
     }
     mLastFrom = from;
     return mLastEnd;
   }
 
  private:
+  bool InLastRun(size_t at) const { return mLastEnd != kNone && at >= mLastFrom && at < mLastEnd; }
   bool OnLastRun(size_t at) const {
     if (mLastEnd == kNone || at < mLastFrom || at > mLastEnd) return false;
-    return at == mLastFrom || (at > mLastFrom && mText[at - 1] != kQuote);
+    return at == mLastFrom || mText[at - 1] != kQuote;
   }
 
   static constexpr size_t kNone = ~size_t(0);
@@ -114,8 +141,7 @@ ZOutcome Scan(const ZChar* text, size_t length, ZChar separator, const ZBudget& 
     size_t at = search;
     for (;;) {
       if (text[at] != kQuote) {
-        size_t runEnd = at;
-        while (text[runEnd] != separator && text[runEnd] != kQuote && text[runEnd] != kLineFeed) ++runEnd;
+        const size_t runEnd = internal::FindAny(text, at, length, separator, kQuote, kLineFeed);
         const uint64_t run = runEnd - at;
         if (text[runEnd] != kQuote) {
           steps += run + 1;
