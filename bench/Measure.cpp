@@ -1,0 +1,103 @@
+// Times one Load or one Save for bench/compare.py, which runs each
+// measurement in a process of its own so that the peak memory is that
+// operation's alone.
+//
+//   tavrel_measure load FILE [--reference]   times Load of FILE
+//   tavrel_measure save FILE OUT             loads FILE untimed, times Save(OUT)
+//   tavrel_measure hands-over FILE           whether Load leaves FILE's split to the reference
+//
+// load and save print one JSON line: {"seconds", "loaded" or "saved", "rows",
+// "columns", "peak_mb"}, and exit 0 when the operation returned true, 1 when
+// it returned false; hands-over prints {"hands_over": true or false}. A
+// usage error exits 2.
+
+#include <Scrim/Buffers.h>
+#include <Tavrel/Tavrel.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Tavrel/Reader.h"
+#include "Tavrel/RecordScanner.h"
+#include "Tavrel/Tokenizer.h"
+#include "Util/TextConv.h"
+
+namespace {
+
+typedef std::basic_string<ZChar> Text;
+
+const char kUsage[] =
+    "usage: tavrel_measure load FILE [--reference]\n"
+    "       tavrel_measure save FILE OUT\n"
+    "       tavrel_measure hands-over FILE\n";
+
+// The process's peak resident set so far, in megabytes (ru_maxrss is in KiB).
+double PeakMegabytes() {
+  rusage usage;
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss * 1024.0 / 1e6;
+}
+
+// Runs `operation` on `table` once, then prints its wall time, its result
+// under `resultName`, the table's size and the peak memory as one JSON line.
+// Returns the exit status: 0 when the operation returned true, else 1.
+template <class Operation>
+int TimeAndReport(ZCSVTable* table, const char* resultName, Operation operation) {
+  const auto start = std::chrono::steady_clock::now();
+  const bool succeeded = operation();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::printf("{\"seconds\": %.6f, \"%s\": %s, \"rows\": %u, \"columns\": %u, \"peak_mb\": %.1f}\n", seconds,
+              resultName, succeeded ? "true" : "false", table->MaxRows(), table->MaxColumns(),
+              PeakMegabytes());
+  return succeeded ? 0 : 1;
+}
+
+// Whether Load's record scanner gives the split of the file at `path` (with
+// the default separator) over to the reference split, decided as LoadText
+// decides it; false for a file that cannot be read or holds no text.
+bool HandsOver(const Text& path) {
+  Text text;
+  if (!NReader::ReadDecodedText(path.c_str(), &text) || text.empty()) return false;
+  if (text.back() != TAVREL_TEXT('\n')) text.push_back(TAVREL_TEXT('\n'));
+  ZCSVTable table;
+  const ZChar separator = table.GetSeparator(table.GetSeparatorID());
+  const auto budget = NRecordScanner::SafeBudget(text.size(), separator);
+  const auto anyMatch = [](const NRecordScanner::ZMatch&) { return true; };
+  return NRecordScanner::Scan(text.data(), text.size(), separator, budget, anyMatch) ==
+         NRecordScanner::ZOutcome::kHandOver;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Linked from the library's objects, so without the entry point that does this.
+  SetTextConvBuffers(&NBuffers::GetTextConvBuffers());
+  const bool load = argc >= 3 && std::strcmp(argv[1], "load") == 0;
+  const bool reference = load && argc == 4 && std::strcmp(argv[3], "--reference") == 0;
+  const bool save = argc == 4 && std::strcmp(argv[1], "save") == 0;
+  const bool handsOver = argc == 3 && std::strcmp(argv[1], "hands-over") == 0;
+  if (!(load && (argc == 3 || reference)) && !save && !handsOver) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  // Arguments are UTF-8; the table takes UTF-16 paths.
+  const Text path = UTF8ToWString(argv[2]);
+  if (handsOver) {
+    std::printf("{\"hands_over\": %s}\n", HandsOver(path) ? "true" : "false");
+    return 0;
+  }
+  ZCSVTable table;
+  if (load) {
+    if (reference) NTokenizer::SetSplit(NTokenizer::ZSplit::kReference);
+    return TimeAndReport(&table, "loaded", [&] { return table.Load(path.c_str()); });
+  }
+  if (!table.Load(path.c_str())) {
+    std::fprintf(stderr, "tavrel_measure: cannot load %s\n", argv[2]);
+    return 1;
+  }
+  const Text out = UTF8ToWString(argv[3]);
+  return TimeAndReport(&table, "saved", [&] { return table.Save(out.c_str()); });
+}

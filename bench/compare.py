@@ -1,0 +1,368 @@
+#!/usr/bin/env python3
+"""Compares Tavrel's Load and Save with Python's csv module and pandas in one run.
+
+    python3 bench/compare.py [--rows N | --megabytes M] [--build-dir DIR] [--keep]
+
+Writes a seeded mixed-text CSV file (UTF-8 with a byte-order mark, CRLF, ";"
+between fields, some fields quoted), then runs every measurement several times,
+each in a fresh process, and prints the median times as ratios to Tavrel's, so
+that a shared machine's drift cancels out, with each tool's peak memory.
+"""
+
+import argparse
+import json
+import os
+import random
+import resource
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+REPOSITORY = Path(__file__).resolve().parent.parent
+DEBIAN_PYTHON = Path("/usr/bin/python3")
+FULL_ROWS = 311_423  # data rows of the full-size file, about 20 MB
+FULL_MEGABYTES = 20
+RUNS = 3
+SEED = 20240611
+FIELDS_PER_ROW = 8
+QUOTED_SHARE = 0.15
+# The hand-over copy: about this far before the end, a run of unquoted text
+# that ends in a stray quotation mark. Each search start in the run fails at
+# the quotation mark, so the search costs about run²/2 steps: 2,400 units are
+# about twice what the record scanner takes on before handing the split over
+# (about 1.5 million steps), and half what the matcher itself allows.
+HAND_OVER_FROM_END = 0.01
+STRAY_QUOTE_RUN = 2400
+
+NAMES = ["José", "Müller", "Weiß", "Jürgen", "Renée", "Groß", "Søren", "Zoë", "Ana", "Li", "Γιώργος", "Νίκη"]
+PLACES = ["Zürich", "Köln", "Gießen", "Málaga", "Genève", "Αθήνα", "Πάτρα", "Βόλος", "Oslo", "Graz"]
+CODES = ["ZH", "KÖ", "MÁ", "GE", "ΑΘ", "ΠΑ", "ΒΟ", "OS", "GR"]
+PRODUCTS = ["Kit™", "Box", "Café", "Crème", "Ψωμί", "Set", "Tee™", "Öl"]
+WORDS = ["ok", "größer", "naïve", "λόγος", "→", "€", "™", "see", "done", "später", "νέο", "fix"]
+
+# The table's rows: the measurement, its label, and the Tavrel measurement of
+# the same work whose time it is divided by (none on Tavrel's own rows).
+TABLE = [
+    ("load", "Tavrel Load (record scanner)", None),
+    ("load-reference", "Tavrel Load (Boost.Regex reference split only)", "load"),
+    ("csv-reader", "Python csv.reader (list of rows)", "load"),
+    ("pandas-reader", "pandas read_csv (dtype=str)", "load"),
+    ("save", "Tavrel Save (UTF-16LE, all quoted)", None),
+    ("csv-writer", "Python csv.writer (UTF-16, all quoted)", "save"),
+    ("hand-over", 'stray " near the end: Tavrel Load (scanner)', None),
+    ("hand-over-reference", 'stray " near the end: reference split only', "hand-over"),
+]
+
+
+# --- child processes: each prints one JSON line like tavrel_measure ---------
+
+
+def own_peak_megabytes():
+    """This process's peak resident set in megabytes (ru_maxrss is in KiB)."""
+    return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024 / 1e6
+
+
+def report(seconds, rows, columns):
+    """Prints a timed operation's result as one JSON line."""
+    print(json.dumps({"seconds": seconds, "rows": rows, "columns": columns, "peak_mb": own_peak_megabytes()}))
+
+
+def report_rows(seconds, rows):
+    """Prints the result of an operation on the records `rows` (lists of fields)."""
+    report(seconds, len(rows), len(rows[0]) if rows else 0)
+
+
+def read_rows(path):
+    """All records of the CSV file at `path` as lists of fields, through csv.reader."""
+    import csv
+
+    with open(path, encoding="utf-8-sig", newline="") as file:
+        return list(csv.reader(file, delimiter=";"))
+
+
+def time_csv_reader(path):
+    """Times csv.reader reading the whole file into a list of rows."""
+    start = time.perf_counter()
+    rows = read_rows(path)
+    report_rows(time.perf_counter() - start, rows)
+
+
+def time_csv_writer(path, out):
+    """Reads the file untimed, then times csv.writer writing it as Tavrel's Save does."""
+    import csv
+
+    rows = read_rows(path)
+    start = time.perf_counter()
+    with open(out, "w", encoding="utf-16", newline="") as file:
+        csv.writer(file, delimiter=";", quoting=csv.QUOTE_ALL, lineterminator="\r").writerows(rows)
+    report_rows(time.perf_counter() - start, rows)
+
+
+def time_pandas_reader(path):
+    """Times pandas.read_csv reading every field as text; the import is not timed."""
+    import pandas
+
+    start = time.perf_counter()
+    frame = pandas.read_csv(path, sep=";", dtype=str, keep_default_na=False, encoding="utf-8-sig")
+    seconds = time.perf_counter() - start
+    # The header is a record of the file, as the other readers count it.
+    report(seconds, len(frame) + 1, len(frame.columns))
+
+
+def random_field(rng, column, row):
+    """The unquoted text of field `column` of data row `row`."""
+    if column == 0:
+        return str(row)
+    if column == 1:
+        return rng.choice(NAMES)
+    if column == 2:
+        return rng.choice(PLACES)
+    if column == 3:
+        return f"{rng.randrange(1, 10000) / 100:.2f}€"
+    if column == 4:
+        return f"{rng.randrange(24):02}:{rng.randrange(60):02}"
+    if column == 5:
+        return rng.choice(PRODUCTS)
+    if column == 6:
+        return f"{rng.choice(CODES)}→{rng.choice(CODES)}"
+    return " ".join(rng.choice(WORDS) for _ in range(rng.randrange(0, 2)))
+
+
+def quoted(rng, text):
+    """`text` as a quoted field, often holding a separator, a line break or doubled quotation marks."""
+    kind = rng.randrange(4)
+    if kind == 1:
+        text += "; " + rng.choice(WORDS)
+    elif kind == 2:
+        text += "\r\n" + rng.choice(WORDS)
+    elif kind == 3:
+        text = f'""{text}""'
+    return f'"{text}"'
+
+
+def write_files(path, hand_over_path, rows):
+    """Writes the comparison file of a header and `rows` data rows to `path`, and
+    to `hand_over_path` the same with STRAY_QUOTE_RUN units of unquoted text and
+    a lone quotation mark put before a record near the end; prints the file's
+    size, its records and the share of quoted fields as JSON."""
+    rows = int(rows)
+    rng = random.Random(SEED)
+    # Empty fields stay unquoted: Load reads a quoted field only with
+    # something between its quotation marks.
+    records = [";".join(["id", "name", "place", "amount", "time", "product", "route", "note"]) + "\r\n"]
+    quoted_fields = 0
+    for row in range(1, rows + 1):
+        fields = [random_field(rng, column, row) for column in range(FIELDS_PER_ROW)]
+        quotable = [column for column in range(1, FIELDS_PER_ROW) if fields[column]]
+        # Makes QUOTED_SHARE of all fields quoted on average.
+        share = QUOTED_SHARE * FIELDS_PER_ROW / len(quotable)
+        for column in quotable:
+            if rng.random() < share:
+                fields[column] = quoted(rng, fields[column])
+                quoted_fields += 1
+        records.append(";".join(fields) + "\r\n")
+    bom = "\ufeff"
+    Path(path).write_bytes((bom + "".join(records)).encode("utf-8"))
+    cut = len(records) - max(1, round(len(records) * HAND_OVER_FROM_END))
+    stray = ((" ".join(WORDS) + " ") * STRAY_QUOTE_RUN)[:STRAY_QUOTE_RUN] + '"'
+    hand_over = bom + "".join(records[:cut]) + stray + "".join(records[cut:])
+    Path(hand_over_path).write_bytes(hand_over.encode("utf-8"))
+    print(json.dumps({"bytes": os.path.getsize(path), "records": len(records),
+                      "quoted_share": quoted_fields / (rows * FIELDS_PER_ROW)}))
+
+
+CHILDREN = {
+    "csv-reader": time_csv_reader,
+    "csv-writer": time_csv_writer,
+    "pandas-reader": time_pandas_reader,
+    "generate": write_files,
+}
+
+
+# --- the comparison ---------------------------------------------------------
+
+
+def imports_pandas(python):
+    """True when the interpreter `python` can import pandas (checked in a child,
+    so that this process stays small: see run_measured)."""
+    return subprocess.run([str(python), "-c", "import pandas"], capture_output=True).returncode == 0
+
+
+def ensure_pandas():
+    """Makes sure pandas can be imported, installing Debian's python3-pandas when
+    run as root, and re-running this script under Debian's python3 if it is
+    the interpreter that has pandas."""
+    if imports_pandas(sys.executable):
+        return
+    if not (DEBIAN_PYTHON.exists() and imports_pandas(DEBIAN_PYTHON)):
+        if os.geteuid() != 0:
+            sys.exit("compare.py: pandas is missing; run as root to install it, or: apt-get install python3-pandas")
+        print("Installing Debian's python3-pandas", flush=True)
+        subprocess.run(["apt-get", "update"], check=True)
+        noninteractive = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+        subprocess.run(["apt-get", "install", "-y", "python3", "python3-pandas"], check=True, env=noninteractive)
+    if Path(sys.executable).resolve() != DEBIAN_PYTHON.resolve():
+        os.execv(DEBIAN_PYTHON, [str(DEBIAN_PYTHON), str(Path(__file__).resolve()), *sys.argv[1:]])
+
+
+def build_measure(build_dir):
+    """Builds tavrel_measure in `build_dir`, configuring a Release build with the
+    benchmarks there first when it holds none; returns the program's path."""
+    if not (build_dir / "CMakeCache.txt").exists():
+        configure = ["cmake", "-S", str(REPOSITORY), "-B", str(build_dir), "-DCMAKE_BUILD_TYPE=Release",
+                     "-DTAVREL_BUILD_BENCHMARKS=ON", "-DTAVREL_BUILD_TESTS=OFF"]
+        run_quietly(configure)
+    elif "CMAKE_BUILD_TYPE:STRING=Release" not in (build_dir / "CMakeCache.txt").read_text():
+        print(f"warning: {build_dir} is not a Release build; its times are not representative", flush=True)
+    run_quietly(["cmake", "--build", str(build_dir), "--target", "tavrel_measure", "-j", "2"])
+    return build_dir / "bench" / "tavrel_measure"
+
+
+def run_quietly(command):
+    """Runs `command`, showing its output only when it fails."""
+    result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    if result.returncode != 0:
+        sys.exit(f"{result.stdout}\ncompare.py: failed ({result.returncode}): {' '.join(command)}")
+
+
+def run_measured(command):
+    """Runs `command` in a fresh process and returns the JSON line it prints,
+    with "peak_mb" set to that process's peak resident set from wait4.
+
+    Linux counts the resident set of the process that starts a child in the
+    child's peak as well, so this process keeps no data of its own: the files
+    are written, and pandas imported, in children."""
+    process = subprocess.Popen(command, stdout=subprocess.PIPE, text=True)
+    output = process.stdout.read()
+    process.stdout.close()
+    _, status, usage = os.wait4(process.pid, 0)
+    process.returncode = os.waitstatus_to_exitcode(status)
+    try:
+        result = json.loads(output)
+    except ValueError:
+        sys.exit(f"compare.py: no result (exit status {process.returncode}) from: {' '.join(map(str, command))}")
+    result["peak_mb"] = usage.ru_maxrss * 1024 / 1e6
+    return result
+
+
+def python_child(name, *arguments):
+    """The command that runs the child `name` of this script."""
+    return [sys.executable, str(Path(__file__).resolve()), "--child", name, *map(str, arguments)]
+
+
+def measure(commands, runs):
+    """Runs every command `runs` times, taking turns so that drift reaches all
+    alike; returns for each name its last result with the median time and the
+    highest peak."""
+    results = {name: [] for name in commands}
+    for _ in range(runs):
+        for name, command in commands.items():
+            results[name].append(run_measured(command))
+    summary = {}
+    for name, runs_of_name in results.items():
+        summary[name] = dict(runs_of_name[-1], seconds=statistics.median(r["seconds"] for r in runs_of_name),
+                             peak_mb=max(r["peak_mb"] for r in runs_of_name))
+    return summary
+
+
+def print_table(results):
+    """Prints TABLE: each measurement's time, how many times faster Tavrel did the
+    same work, and its peak memory."""
+    print("'Tavrel × faster' = the row's time ÷ Tavrel's time for the same work (readers: Load with the record "
+          "scanner;\nwriters: Save; the reference on the hand-over file: the scanner's Load of it); above 1, "
+          "Tavrel is faster.\n")
+    print(f"{'what':<50} {'time (s)':>9} {'Tavrel × faster':>16} {'peak (MB)':>10}")
+    for name, label, baseline in TABLE:
+        result = results[name]
+        ratio = "base" if baseline is None else f"{result['seconds'] / results[baseline]['seconds']:.2f}"
+        print(f"{label:<50} {result['seconds']:>9.3f} {ratio:>16} {result['peak_mb']:>10.1f}")
+
+
+def check(results, hands_over):
+    """Warns where Tavrel's results differ from Python's csv or from each other,
+    and when the hand-over file did not make the scanner hand over."""
+    if not hands_over:
+        print("WARNING: the record scanner did not hand the hand-over file to the reference split; "
+              "STRAY_QUOTE_RUN no longer exceeds its budget")
+    if not results["save"]["saved"]:
+        print("WARNING: Tavrel Save returned false")
+    load, reader = results["load"], results["csv-reader"]
+    if not load["loaded"] or (load["rows"], load["columns"]) != (reader["rows"], reader["columns"]):
+        print(f"WARNING: Tavrel Load returned {str(load['loaded']).lower()} with {load['rows']:,} rows × "
+              f"{load['columns']} columns; Python's csv read {reader['rows']:,} × {reader['columns']}")
+    pairs = [("load", "load-reference"), ("hand-over", "hand-over-reference"), ("pandas-reader", "csv-reader")]
+    for first, second in pairs:
+        a, b = results[first], results[second]
+        if (a.get("loaded"), a["rows"], a["columns"]) != (b.get("loaded"), b["rows"], b["columns"]):
+            print(f"WARNING: {first} gave {a['rows']:,} rows × {a['columns']} columns, "
+                  f"{second} {b['rows']:,} × {b['columns']}")
+
+
+def parse_arguments():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    size = parser.add_mutually_exclusive_group()
+    size.add_argument("--rows", type=int, help=f"data rows of the file (default {FULL_ROWS:,}, about 20 MB)")
+    size.add_argument("--megabytes", type=float, help="about this many megabytes instead")
+    parser.add_argument("--build-dir", type=Path, default=REPOSITORY / "build-bench",
+                        help="where to build tavrel_measure (default: build-bench in the repository)")
+    parser.add_argument("--keep", action="store_true", help="keep the generated files and print where they are")
+    arguments = parser.parse_args()
+    if arguments.megabytes is not None:
+        arguments.rows = round(FULL_ROWS * arguments.megabytes / FULL_MEGABYTES)
+    elif arguments.rows is None:
+        arguments.rows = FULL_ROWS
+    if arguments.rows < 1:
+        parser.error("the file needs at least one data row")
+    return arguments
+
+
+def main():
+    arguments = parse_arguments()
+    ensure_pandas()
+    measure_program = build_measure(arguments.build_dir.resolve())
+    directory = Path(tempfile.mkdtemp(prefix="tavrel-compare-"))
+    try:
+        # A non-ASCII name, so that every run goes through the path conversion.
+        path, hand_over = directory / "mixed-text-é.csv", directory / "mixed-text-é-hand-over.csv"
+        file = run_measured(python_child("generate", path, hand_over, arguments.rows))
+        tavrel = [str(measure_program)]
+        commands = {
+            "load": tavrel + ["load", path],
+            "load-reference": tavrel + ["load", path, "--reference"],
+            "csv-reader": python_child("csv-reader", path),
+            "pandas-reader": python_child("pandas-reader", path),
+            "save": tavrel + ["save", path, directory / "tavrel-save.csv"],
+            "csv-writer": python_child("csv-writer", path, directory / "csv-writer.csv"),
+            "hand-over": tavrel + ["load", hand_over],
+            "hand-over-reference": tavrel + ["load", hand_over, "--reference"],
+        }
+        hands_over = run_measured(tavrel + ["hands-over", hand_over])["hands_over"]
+        results = measure(commands, RUNS)
+        print(f"\n{file['bytes'] / 1e6:.1f} MB UTF-8 with BOM, CRLF, {file['records']:,} records (header included) "
+              f"× {FIELDS_PER_ROW} fields, {file['quoted_share']:.0%} quoted; {RUNS} runs each: median time, "
+              "highest peak")
+        print_table(results)
+        # A Load that opens nothing peaks at what this process held when it started it.
+        floor = run_measured(tavrel + ["load", ""])["peak_mb"]
+        load, reader = results["load"], results["csv-reader"]
+        print(f"\nTavrel Load's peak memory is {load['peak_mb'] / reader['peak_mb']:.2f} × Python csv.reader's "
+              f"({load['peak_mb']:.0f} MB ÷ {reader['peak_mb']:.0f} MB).")
+        print(f"No peak reads below the {floor:.0f} MB this script holds when it starts a process "
+              "(Linux counts the starter's resident set in the child's ru_maxrss).")
+        check(results, hands_over)
+    finally:
+        if arguments.keep:
+            print(f"files kept in {directory}")
+        else:
+            shutil.rmtree(directory)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) > 2 and sys.argv[1] == "--child":
+        CHILDREN[sys.argv[2]](*sys.argv[3:])
+    else:
+        main()
