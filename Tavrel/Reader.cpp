@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 
 #include "Tavrel/FileName.h"
@@ -47,14 +49,36 @@ ZEncoding ReadMark(std::istream& in) {
 }
 
 void CollectLines(std::istream& in, std::string* bytes) {
-  std::string line;
-  while (std::getline(in, line)) {
-    // At the end of the stream no LF followed, so a CR there is a plain byte.
-    if (!in.eof() && !line.empty() && line.back() == '\r') line.pop_back();
-    const size_t nul = line.find('\0');
-    bytes->append(line, 0, nul);
-    bytes->push_back('\n');
+  const size_t start = bytes->size();
+  // Everything left in the stream, in blocks as large as the room reserved.
+  const size_t block = std::max<size_t>(bytes->capacity() - start, 1 << 16);
+  for (;;) {
+    const size_t filled = bytes->size();
+    bytes->resize(filled + block);
+    in.read(&(*bytes)[filled], static_cast<std::streamsize>(block));
+    bytes->resize(filled + static_cast<size_t>(in.gcount()));
+    if (!in) break;
   }
+  const size_t end = bytes->size();
+  if (end == start) return;
+  // Lines are moved down in place (the text only shrinks); a last line
+  // without LF gets one, but a CR ending it stays a plain byte.
+  const bool lastLineEnded = (*bytes)[end - 1] == '\n';
+  if (!lastLineEnded) bytes->push_back('\n');
+  char* const base = &(*bytes)[0];
+  size_t read = start;
+  size_t write = start;
+  while (read < end) {
+    const size_t lineEnd = static_cast<const char*>(std::memchr(base + read, '\n', bytes->size() - read)) - base;
+    size_t kept = lineEnd - read;
+    if (kept > 0 && base[lineEnd - 1] == '\r' && (lastLineEnded || lineEnd < end)) --kept;
+    if (const void* nul = std::memchr(base + read, '\0', kept)) kept = static_cast<const char*>(nul) - (base + read);
+    std::memmove(base + write, base + read, kept);
+    write += kept;
+    base[write++] = '\n';
+    read = lineEnd + 1;
+  }
+  bytes->resize(write);
 }
 
 void DecodePairs(std::istream& in, bool bigEndian, ZText* text) {

@@ -47,18 +47,13 @@ struct ZBudget {
 // within it never raises a complexity or memory error.
 ZBudget SafeBudget(size_t length, ZChar separator);
 
-enum class ZOutcome {
-  kComplete,  // every match was reported
-  kHandOver,  // a search exceeded the budget; what follows was not reported
-};
-
 // Finds the matches of the record pattern for `separator` in `text`, which
-// must end with LF, and reports each one in order to `onMatch(const ZMatch&)`.
-// `onMatch` returns false to stop the scan, which then counts as complete.
-// Returns kHandOver, having reported the matches of the searches before it,
-// at the first search that exceeds `budget`.
+// must end with LF, and reports each one in order to `onMatch(const ZMatch&)`,
+// which returns false to stop the scan. Returns `length` when the scan ended
+// there or was stopped; otherwise the start of the first search that exceeds
+// `budget`, from where the matcher must split, the matches before it reported.
 template <class OnMatch>
-ZOutcome Scan(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget, OnMatch&& onMatch);
+size_t Scan(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget, OnMatch&& onMatch);
 
 namespace internal {
 
@@ -97,6 +92,18 @@ class ZQuotedRunEnds {
 
   // The end of the run from `from`; `from` never decreases between calls.
   size_t From(size_t from) {
+    if (mLastEnd != kNone && from <= mLastEnd) return FromInsideLastRun(from);
+    size_t at = FindAny(mText, from, mLength, kQuote, kQuote, kQuote);
+    while (at + 1 < mLength && mText[at + 1] == kQuote) at = FindAny(mText, at + 2, mLength, kQuote, kQuote, kQuote);
+    mLastFrom = from;
+    mLastEnd = at;
+    return at;
+  }
+
+ private:
+  // From a position the last run reached, or that lies between its start and
+  // its end: walks until the two runs meet.
+  size_t FromInsideLastRun(size_t from) {
     size_t at = from;
     while (!OnLastRun(at)) {
       if (at < mLength && mText[at] != kQuote) {
@@ -113,7 +120,6 @@ class ZQuotedRunEnds {
     return mLastEnd;
   }
 
- private:
   bool InLastRun(size_t at) const { return mLastEnd != kNone && at >= mLastFrom && at < mLastEnd; }
   bool OnLastRun(size_t at) const {
     if (mLastEnd == kNone || at < mLastFrom || at > mLastEnd) return false;
@@ -130,7 +136,7 @@ class ZQuotedRunEnds {
 }  // namespace internal
 
 template <class OnMatch>
-ZOutcome Scan(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget, OnMatch&& onMatch) {
+size_t Scan(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget, OnMatch&& onMatch) {
   using internal::kLineFeed;
   using internal::kQuote;
   internal::ZQuotedRunEnds quotedRunEnd(text, length);
@@ -145,32 +151,32 @@ ZOutcome Scan(const ZChar* text, size_t length, ZChar separator, const ZBudget& 
         const uint64_t run = runEnd - at;
         if (text[runEnd] != kQuote) {
           steps += run + 1;
-          if (steps > budget.steps) return ZOutcome::kHandOver;
-          if (!onMatch(ZMatch{at, runEnd, false, steps, depth})) return ZOutcome::kComplete;
+          if (steps > budget.steps) return search;
+          if (!onMatch(ZMatch{at, runEnd, false, steps, depth})) return length;
           search = runEnd + 1;
           break;
         }
         // Every start inside the run reaches the same quotation mark and fails.
         steps += run * (run + 1) / 2 + run;
         at = runEnd;
-        if (steps > budget.steps) return ZOutcome::kHandOver;
+        if (steps > budget.steps) return search;
         continue;
       }
       const size_t close = quotedRunEnd.From(at + 1);
       const uint64_t span = close - at;
       steps += span + 2;
       if (span > depth) depth = span;
-      if (steps > budget.steps || depth > budget.depth) return ZOutcome::kHandOver;
+      if (steps > budget.steps || depth > budget.depth) return search;
       // The last unit is LF, so a closing quotation mark is never the last.
       if (span > 1 && close < length && (text[close + 1] == separator || text[close + 1] == kLineFeed)) {
-        if (!onMatch(ZMatch{at, close + 1, true, steps, depth})) return ZOutcome::kComplete;
+        if (!onMatch(ZMatch{at, close + 1, true, steps, depth})) return length;
         search = close + 2;
         break;
       }
       ++at;
     }
   }
-  return ZOutcome::kComplete;
+  return length;
 }
 
 }  // namespace NRecordScanner

@@ -80,31 +80,54 @@ const ZChar* FieldValue(const ZChar* token, ZText* scratch) {
   return scratch->c_str();
 }
 
-bool FillTable(const ZTokenList& tokens, ZChar separator, ZCSVTable* table) {
-  table->Init(1, 1);
-  uint32_t row = 0;
-  uint32_t column = 0;
+namespace {
+
+// The walk that refills a table: Init(1, 1), then each field stored in turn,
+// LF starting a row and the separator a column (widening the table in row 0).
+class ZTableWalk {
+ public:
+  ZTableWalk(ZChar separator, ZCSVTable* table) : mSeparator(separator), mTable(table) { table->Init(1, 1); }
+
+  // Stores `value` in the current cell; false beyond the first record's width.
+  bool Store(const ZChar* value) { return mTable->Set(mRow, mColumn, value); }
+
+  // Moves past `terminator`, LF or the separator.
+  void Pass(ZChar terminator) {
+    if (terminator == kLineFeed) {
+      mTable->AddRow();
+      ++mRow;
+      mColumn = 0;
+    } else {
+      if (mRow == 0) mTable->AddColumn();
+      ++mColumn;
+    }
+  }
+
+  bool IsTerminator(const ZChar* token) const {
+    return token[0] != 0 && token[1] == 0 && (token[0] == kLineFeed || token[0] == mSeparator);
+  }
+
+ private:
+  const ZChar mSeparator;
+  ZCSVTable* const mTable;
+  uint32_t mRow = 0;
+  uint32_t mColumn = 0;
+};
+
+// Walks every token but the last, the final LF, which ends the last row
+// without adding one. False at the first field that cannot be stored.
+bool WalkTokens(const ZTokenList& tokens, ZTableWalk* walk) {
   ZText scratch;
-  // The last token is the final LF, which ends the last row without adding one.
   size_t remaining = tokens.Size() - 1;
   for (auto token = tokens.begin(); remaining > 0; ++token, --remaining) {
-    const ZChar* text = *token;
-    const bool single = text[0] != 0 && text[1] == 0;
-    if (single && text[0] == kLineFeed) {
-      table->AddRow();
-      ++row;
-      column = 0;
-    } else if (single && text[0] == separator) {
-      if (row == 0) table->AddColumn();
-      ++column;
-    } else if (!table->Set(row, column, FieldValue(text, &scratch))) {
+    if (walk->IsTerminator(*token)) {
+      walk->Pass((*token)[0]);
+    } else if (!walk->Store(FieldValue(*token, &scratch))) {
       return false;
     }
   }
   return true;
 }
-
-namespace {
 
 // The value of the field `match` in place, NUL-terminated: a quoted field is
 // unquoted over its own text, an unquoted one ends where its terminator was.
@@ -124,34 +147,19 @@ const ZChar* FieldValueInPlace(ZChar* units, const NRecordScanner::ZMatch& match
   return value;
 }
 
-// FillTable's walk over the scanner's matches of `text` (ending in LF), which
-// `budget` is known to cover. Fields are unquoted in place; `text` is
-// released at the end.
-bool FillFromMatches(ZText* text, ZChar separator, const NRecordScanner::ZBudget& budget, ZCSVTable* table) {
-  table->Init(1, 1);
-  uint32_t row = 0;
-  uint32_t column = 0;
+// Walks the scanner's matches of `text` (ending in LF) as far as `budget`
+// takes the scanner, unquoting fields in place. False at the first field that
+// cannot be stored.
+bool WalkMatches(ZText* text, ZChar separator, const NRecordScanner::ZBudget& budget, ZTableWalk* walk) {
+  ZChar* const units = &(*text)[0];
+  const size_t length = text->size();
   bool stored = true;
-  ZChar* units = &(*text)[0];
-  const size_t finalLineFeed = text->size() - 1;
-  NRecordScanner::Scan(units, text->size(), separator, budget, [&](const NRecordScanner::ZMatch& match) {
+  NRecordScanner::Scan(units, length, separator, budget, [&](const NRecordScanner::ZMatch& match) {
     const ZChar terminator = units[match.end];
-    if (!table->Set(row, column, FieldValueInPlace(units, match))) {
-      stored = false;
-      return false;
-    }
-    if (match.end == finalLineFeed) return true;
-    if (terminator == kLineFeed) {
-      table->AddRow();
-      ++row;
-      column = 0;
-    } else {
-      if (row == 0) table->AddColumn();
-      ++column;
-    }
-    return true;
+    stored = walk->Store(FieldValueInPlace(units, match));
+    if (stored && match.end + 1 < length) walk->Pass(terminator);
+    return stored;
   });
-  ZText().swap(*text);
   return stored;
 }
 
@@ -169,18 +177,37 @@ bool LoadWithReference(ZText* text, ZChar separator, ZCSVTable* table) {
 
 }  // namespace
 
+bool FillTable(const ZTokenList& tokens, ZChar separator, ZCSVTable* table) {
+  ZTableWalk walk(separator, table);
+  return WalkTokens(tokens, &walk);
+}
+
 bool LoadText(ZText* text, ZChar separator, ZCSVTable* table) {
   if (text->empty()) return false;
   if (text->back() != kLineFeed) text->push_back(kLineFeed);
-  if (gSplit == ZSplit::kScanner) {
-    const NRecordScanner::ZBudget budget = NRecordScanner::SafeBudget(text->size(), separator);
-    const auto anyMatch = [](const NRecordScanner::ZMatch&) { return true; };
-    if (NRecordScanner::Scan(text->data(), text->size(), separator, budget, anyMatch) ==
-        NRecordScanner::ZOutcome::kComplete) {
-      return FillFromMatches(text, separator, budget, table);
+  if (gSplit == ZSplit::kReference) return LoadWithReference(text, separator, table);
+
+  const NRecordScanner::ZBudget budget = NRecordScanner::SafeBudget(text->size(), separator);
+  const auto anyMatch = [](const NRecordScanner::ZMatch&) { return true; };
+  const size_t handOverAt = NRecordScanner::Scan(text->data(), text->size(), separator, budget, anyMatch);
+  if (handOverAt == 0) return LoadWithReference(text, separator, table);
+  // The matcher splits the rest from where the scanner stopped. Each of its
+  // searches does the same work wherever the split begins, and its limits
+  // never shrink as the text grows: what it splits in the rest it splits
+  // alike in the whole. Only when it gives up must the whole text be its.
+  ZTokenList rest;
+  if (handOverAt < text->size()) {
+    ZText suffix = text->substr(handOverAt);
+    try {
+      SplitRecords(&suffix, separator, &rest);
+    } catch (const std::runtime_error&) {
+      return LoadWithReference(text, separator, table);
     }
   }
-  return LoadWithReference(text, separator, table);
+  ZTableWalk walk(separator, table);
+  const bool stored = WalkMatches(text, separator, budget, &walk);
+  ZText().swap(*text);
+  return stored && (rest.Empty() || WalkTokens(rest, &walk));
 }
 
 }  // namespace NTokenizer

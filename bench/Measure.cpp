@@ -66,8 +66,7 @@ bool HandsOver(const Text& path) {
   const ZChar separator = table.GetSeparator(table.GetSeparatorID());
   const auto budget = NRecordScanner::SafeBudget(text.size(), separator);
   const auto anyMatch = [](const NRecordScanner::ZMatch&) { return true; };
-  return NRecordScanner::Scan(text.data(), text.size(), separator, budget, anyMatch) ==
-         NRecordScanner::ZOutcome::kHandOver;
+  return NRecordScanner::Scan(text.data(), text.size(), separator, budget, anyMatch) < text.size();
 }
 
 }  // namespace

@@ -50,8 +50,7 @@ bool ScannerTokens(Text text, ZChar separator, std::vector<Text>* tokens) {
     tokens->push_back(Text(1, text[match.end]));
     return true;
   };
-  return NRecordScanner::Scan(text.data(), text.size(), separator, budget, keep) ==
-         NRecordScanner::ZOutcome::kComplete;
+  return NRecordScanner::Scan(text.data(), text.size(), separator, budget, keep) == text.size();
 }
 
 // Every cell of `table`, with its result and shape.

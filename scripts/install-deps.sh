@@ -15,6 +15,7 @@ packages=(
   nlohmann-json3-dev
   bsdutils
   libboost1.81-dev
+  libbenchmark-dev
 )
 
 case "${1:-}" in

@@ -18,7 +18,6 @@ namespace {
 
 using NRecordScanner::ZBudget;
 using NRecordScanner::ZMatch;
-using NRecordScanner::ZOutcome;
 using NTableFiles::Cells;
 using NTableFiles::CellsOf;
 using NTableFiles::MarkedTable;
@@ -53,16 +52,17 @@ Split ReferenceSplit(Text text, ZChar separator) {
   return split;
 }
 
-// The scanner's split of `text` (a final LF added as the reference adds it),
-// and its outcome under `budget`.
-ZOutcome ScannerSplit(Text text, ZChar separator, const ZBudget& budget, Split* split) {
+// The scanner's split of `text` (a final LF added as the reference adds it)
+// under `budget`; true when it kept the whole text.
+bool ScannerSplit(Text text, ZChar separator, const ZBudget& budget, Split* split) {
   if (!text.empty() && text.back() != '\n') text.push_back('\n');
-  return NRecordScanner::Scan(text.data(), text.size(), separator, budget, [&](const ZMatch& match) {
+  const auto keep = [&](const ZMatch& match) {
     const Text field = text.substr(match.begin, match.end - match.begin);
     split->tokens.push_back(field.c_str());
     split->tokens.push_back(Text(1, text[match.end]));
     return true;
-  });
+  };
+  return NRecordScanner::Scan(text.data(), text.size(), separator, budget, keep) == text.size();
 }
 
 // The most a search of `text` costs, as the scanner counts it.
@@ -103,7 +103,7 @@ TEST(RecordScannerTest, SplitsAsTheMatcherDoesAtEverySeparator) {
   for (const Text& text : texts) {
     for (ZChar separator : kSeparators) {
       Split scanned;
-      EXPECT_EQ(ScannerSplit(text, separator, kUnlimited, &scanned), ZOutcome::kComplete);
+      EXPECT_TRUE(ScannerSplit(text, separator, kUnlimited, &scanned));
       EXPECT_EQ(scanned, ReferenceSplit(text, separator))
           << testing::PrintToString(text) << " at " << int(separator);
     }
@@ -126,14 +126,14 @@ TEST(RecordScannerTest, HandsOverExactlyWhereASearchExceedsTheBudget) {
   for (const Case& c : cases) {
     const ZBudget cost = CostOf(c.text, ';');
     Split scanned;
-    EXPECT_EQ(ScannerSplit(c.text, ';', cost, &scanned), ZOutcome::kComplete) << c.name;
+    EXPECT_TRUE(ScannerSplit(c.text, ';', cost, &scanned)) << c.name;
     EXPECT_EQ(scanned, ReferenceSplit(c.text, ';')) << c.name;
 
     const ZBudget fewerSteps = {cost.steps - 1, cost.depth};
     const ZBudget lessDepth = {cost.steps, cost.depth - 1};
     for (const ZBudget& budget : {fewerSteps, lessDepth}) {
       Split partial;
-      EXPECT_EQ(ScannerSplit(c.text, ';', budget, &partial), ZOutcome::kHandOver) << c.name;
+      EXPECT_FALSE(ScannerSplit(c.text, ';', budget, &partial)) << c.name;
       // The first search, "x" and ";", costs next to nothing.
       EXPECT_GE(partial.tokens.size(), 2u) << c.name;
       EXPECT_LT(partial.tokens.size(), scanned.tokens.size()) << c.name;
@@ -179,7 +179,8 @@ Load LoadThrough(NTokenizer::ZSplit split, Text text, ZChar separator) {
 }
 
 // Around the matcher's own limits the scanner hands over, so Load succeeds
-// and fails exactly where the matcher does, logging the same error.
+// and fails exactly where the matcher does, logging the same error; after a
+// first record the matcher splits only the rest, or all when it gives up.
 TEST(RecordScannerTest, LoadFailsExactlyWhereTheMatcherGivesUp) {
   struct Case {
     const char* name;
@@ -191,6 +192,8 @@ TEST(RecordScannerTest, LoadFailsExactlyWhereTheMatcherGivesUp) {
        [](size_t k) { return TAVREL_TEXT("\"") + Repeat(TAVREL_TEXT("a\"\""), k); }, 3427},
       {"k x a then a stray quotation mark", [](size_t k) { return Repeat(TAVREL_TEXT("a"), k) + TAVREL_TEXT("\""); },
        14133},
+      {"a record, then a quotation mark and k x a\"\" never closed",
+       [](size_t k) { return TAVREL_TEXT("id;name\n1;\"") + Repeat(TAVREL_TEXT("a\"\""), k); }, 3427},
   };
   for (const Case& c : cases) {
     for (size_t k : {c.lastToPass, c.lastToPass + 1}) {
@@ -220,8 +223,7 @@ TEST(RecordScannerTest, SafeBudgetStaysFarFromTheMatchersLimits) {
   const uint64_t span = std::min(budget.depth, budget.steps - 2);  // an attempt costs its span and two
   const Text deep = TAVREL_TEXT("\"") + Repeat(TAVREL_TEXT("\"\""), (span - 2) / 2) + TAVREL_TEXT("\";x");
   Split scanned;
-  EXPECT_EQ(ScannerSplit(deep, ';', NRecordScanner::SafeBudget(deep.size() + 1, ';'), &scanned),
-            ZOutcome::kComplete);
+  EXPECT_TRUE(ScannerSplit(deep, ';', NRecordScanner::SafeBudget(deep.size() + 1, ';'), &scanned));
   EXPECT_TRUE(scanned == ReferenceSplit(deep, ';'));
 }
 

@@ -1,6 +1,8 @@
 #include "platform/CodePage/Utf8.h"
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace NCodePage {
 
@@ -60,7 +62,17 @@ int32_t DecodeUtf8(const char* bytes, int32_t count, char16_t* out, int32_t capa
   char16_t* const outBegin = out;
   char16_t* const outEnd = out + capacity;
   while (in < inEnd) {
-    // ASCII runs are the common case: copy them without classifying.
+    // ASCII runs are the common case: copy them without classifying, eight
+    // bytes at a time while they last.
+    while (inEnd - in >= 8 && outEnd - out >= 8) {
+      uint64_t eight;
+      std::memcpy(&eight, in, sizeof eight);
+      if ((eight & 0x8080808080808080) != 0) break;
+      for (int i = 0; i < 8; ++i) out[i] = in[i];
+      in += 8;
+      out += 8;
+    }
+    if (in == inEnd) break;
     if (*in < 0x80) {
       if (out == outEnd) return 0;
       *out++ = *in++;
