@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "Tavrel/FileName.h"
 #include "Tavrel/FstreamWrapper.h"
@@ -48,37 +49,48 @@ ZEncoding ReadMark(std::istream& in) {
   return ZEncoding::kANSI;
 }
 
-void CollectLines(std::istream& in, std::string* bytes) {
-  const size_t start = bytes->size();
-  // Everything left in the stream, in blocks as large as the room reserved.
-  const size_t block = std::max<size_t>(bytes->capacity() - start, 1 << 16);
-  for (;;) {
-    const size_t filled = bytes->size();
-    bytes->resize(filled + block);
-    in.read(&(*bytes)[filled], static_cast<std::streamsize>(block));
-    bytes->resize(filled + static_cast<size_t>(in.gcount()));
-    if (!in) break;
-  }
-  const size_t end = bytes->size();
-  if (end == start) return;
-  // Lines are moved down in place (the text only shrinks); a last line
-  // without LF gets one, but a CR ending it stays a plain byte.
-  const bool lastLineEnded = (*bytes)[end - 1] == '\n';
-  if (!lastLineEnded) bytes->push_back('\n');
-  char* const base = &(*bytes)[0];
-  size_t read = start;
-  size_t write = start;
-  while (read < end) {
-    const size_t lineEnd = static_cast<const char*>(std::memchr(base + read, '\n', bytes->size() - read)) - base;
+namespace {
+
+// Makes the `size` bytes of `lines`, each line ended by LF, what CollectLines
+// hands on, in place (they only shrink); returns their new size. A CR before
+// the last LF stays when that LF was added to a last line without one.
+size_t NormalizeLines(char* lines, size_t size, bool lastLineFeedAdded) {
+  size_t read = 0;
+  size_t write = 0;
+  while (read < size) {
+    const size_t lineEnd = static_cast<const char*>(std::memchr(lines + read, '\n', size - read)) - lines;
     size_t kept = lineEnd - read;
-    if (kept > 0 && base[lineEnd - 1] == '\r' && (lastLineEnded || lineEnd < end)) --kept;
-    if (const void* nul = std::memchr(base + read, '\0', kept)) kept = static_cast<const char*>(nul) - (base + read);
-    std::memmove(base + write, base + read, kept);
+    if (kept > 0 && lines[lineEnd - 1] == '\r' && !(lastLineFeedAdded && lineEnd + 1 == size)) --kept;
+    if (const void* nul = std::memchr(lines + read, '\0', kept)) kept = static_cast<const char*>(nul) - (lines + read);
+    std::memmove(lines + write, lines + read, kept);
     write += kept;
-    base[write++] = '\n';
+    lines[write++] = '\n';
     read = lineEnd + 1;
   }
-  bytes->resize(write);
+  return write;
+}
+
+}  // namespace
+
+void CollectLines(std::istream& in, const std::function<void(const char*, size_t)>& onLines) {
+  const size_t kBlock = 1 << 20;
+  std::string buffer;  // a line carried over from the last block, then the next block
+  for (bool atEnd = false; !atEnd;) {
+    const size_t carried = buffer.size();
+    buffer.resize(carried + kBlock);
+    in.read(&buffer[carried], static_cast<std::streamsize>(kBlock));
+    buffer.resize(carried + static_cast<size_t>(in.gcount()));
+    atEnd = !in;
+    const size_t lastLineFeed = buffer.rfind('\n');
+    size_t complete = lastLineFeed == std::string::npos ? 0 : lastLineFeed + 1;
+    const bool lastLineFeedAdded = atEnd && complete < buffer.size();
+    if (lastLineFeedAdded) {
+      buffer.push_back('\n');
+      complete = buffer.size();
+    }
+    if (complete > 0) onLines(buffer.data(), NormalizeLines(&buffer[0], complete, lastLineFeedAdded));
+    buffer.erase(0, complete);
+  }
 }
 
 void DecodePairs(std::istream& in, bool bigEndian, ZText* text) {
@@ -104,14 +116,21 @@ ZText DecodeStream(std::istream& in, size_t sizeHint) {
   const ZEncoding encoding = ReadMark(in);
   if (encoding == ZEncoding::kUTF16LE || encoding == ZEncoding::kUTF16BE) {
     ZText text;
-    text.reserve(sizeHint / 2);
+    text.reserve(sizeHint / 2 + 1);  // room for the LF a split may add
     DecodePairs(in, encoding == ZEncoding::kUTF16BE, &text);
     return text;
   }
-  std::string bytes;
-  bytes.reserve(sizeHint + 1);  // CR LF shrinks to LF; at most a final LF is added
-  CollectLines(in, &bytes);
-  return encoding == ZEncoding::kUTF8 ? UTF8ToWString(bytes) : ANSIToWString(bytes);
+  // Converted a block of lines at a time, so the provider lends a small
+  // buffer; lines never split a character. Any failed conversion fails all.
+  const uint32_t codePage = encoding == ZEncoding::kUTF8 ? kCodePageUTF8 : kCodePageANSI;
+  ZText text;
+  text.reserve(sizeHint + 1);  // at most one unit a byte
+  bool converted = true;
+  CollectLines(in, [&](const char* lines, size_t size) {
+    if (converted) converted = AppendToWString(codePage, lines, size, &text);
+  });
+  if (!converted) ZText().swap(text);
+  return text;
 }
 
 bool ReadDecodedText(const ZChar* path, ZText* text) {

@@ -7,6 +7,7 @@
 #include <Tavrel/Tavrel.h>
 
 #include <cstddef>
+#include <functional>
 #include <istream>
 #include <string>
 
@@ -21,10 +22,11 @@ enum class ZEncoding { kANSI, kUTF8, kUTF16LE, kUTF16BE };
 // (UTF-16BE); otherwise rewound to byte 0 for Windows-1252.
 ZEncoding ReadMark(std::istream& in);
 
-// Appends every line of `in`, up to its end, to `bytes`, each followed by one
+// Reads `in` to its end a block at a time and hands its lines on to
+// `onLines(bytes, size)`, a run of whole lines at a time, each followed by one
 // LF: lines end at LF, a CR just before the LF is dropped, and a line is cut
 // at its first NUL. A last line without LF counts when it holds any byte.
-void CollectLines(std::istream& in, std::string* bytes);
+void CollectLines(std::istream& in, const std::function<void(const char*, size_t)>& onLines);
 
 // Appends the UTF-16 code units of `in`, up to its end, to `text`: LF units
 // are dropped, CR units become LF, and a single byte left over is ignored.

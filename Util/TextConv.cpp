@@ -56,15 +56,21 @@ const ZChar* ANSIToWide(const char* pANSIString) {
   return converted;
 }
 
-std::basic_string<ZChar> ConvertToWString(uint32_t codePage, const char* bytes, size_t size) {
-  std::basic_string<ZChar> result;
+bool AppendToWString(uint32_t codePage, const char* bytes, size_t size, std::basic_string<ZChar>* text) {
   // Counts are signed 32-bit all the way down: a longer input fails whole
   // rather than converting a truncated part.
-  if (size > static_cast<size_t>(kMaxCount)) return result;
+  if (size > static_cast<size_t>(kMaxCount)) return false;
   const int32_t count = static_cast<int32_t>(size);
   ZChar* converted = nullptr;
   const int32_t convertedCount = ConvertToWide(codePage, bytes, count, &converted, count);
-  if (convertedCount > 0) result.assign(converted, convertedCount);
+  if (convertedCount <= 0) return false;
+  text->append(converted, convertedCount);
+  return true;
+}
+
+std::basic_string<ZChar> ConvertToWString(uint32_t codePage, const char* bytes, size_t size) {
+  std::basic_string<ZChar> result;
+  AppendToWString(codePage, bytes, size, &result);
   return result;
 }
 

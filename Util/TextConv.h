@@ -42,6 +42,11 @@ std::basic_string<ZChar> UTF8ToWString(const std::string& bytes);
 // 32-bit count (nothing is read then).
 std::basic_string<ZChar> ConvertToWString(uint32_t codePage, const char* bytes, size_t size);
 
+// Appends `size` bytes at `bytes`, converted from `codePage`, to `text`.
+// Returns false, leaving `text` as it was, where ConvertToWString gives an
+// empty string.
+bool AppendToWString(uint32_t codePage, const char* bytes, size_t size, std::basic_string<ZChar>* text);
+
 // Stores the provider every conversion borrows its buffer from; the caller
 // keeps ownership. Null makes every conversion report "mpBuffers".
 void SetTextConvBuffers(NBuffers::IBuffers* buffers);

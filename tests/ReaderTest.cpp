@@ -68,12 +68,16 @@ TEST(ReaderTest, LinesEndAtLfWithCrLfAndNulHandled) {
       {std::string("\0\r\n", 3), "\n"},
       {std::string("a\0\r\nb", 5), "a\nb\n"},
       {"caf\xE9\n\x80", "caf\xE9\n\x80\n"},
+      // The stream is read in blocks of 1 MiB: lines across and longer than one.
+      {std::string((1 << 20) - 1, 'a') + "\r\nb", std::string((1 << 20) - 1, 'a') + "\nb\n"},
+      {std::string(3 << 20, 'a') + std::string("\0b\r", 3), std::string(3 << 20, 'a') + "\n"},
+      {std::string(1 << 20, 'a') + "\r", std::string(1 << 20, 'a') + "\r\n"},
   };
   for (const Case& c : cases) {
     std::istringstream in(c.bytes);
     std::string lines;
-    NReader::CollectLines(in, &lines);
-    EXPECT_EQ(lines, c.lines) << Hex(c.bytes);
+    NReader::CollectLines(in, [&](const char* bytes, size_t size) { lines.append(bytes, size); });
+    EXPECT_TRUE(lines == c.lines) << Hex(c.bytes.substr(0, 64));
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace NCodePage {
 
@@ -63,20 +65,37 @@ int32_t DecodeUtf8(const char* bytes, int32_t count, char16_t* out, int32_t capa
   char16_t* const outEnd = out + capacity;
   while (in < inEnd) {
     // ASCII runs are the common case: copy them without classifying, eight
-    // bytes at a time while they last.
-    while (inEnd - in >= 8 && outEnd - out >= 8) {
-      uint64_t eight;
-      std::memcpy(&eight, in, sizeof eight);
-      if ((eight & 0x8080808080808080) != 0) break;
-      for (int i = 0; i < 8; ++i) out[i] = in[i];
-      in += 8;
-      out += 8;
+    // bytes at a time where SSE2 widens them in one step.
+#if defined(__SSE2__)
+    if (inEnd - in >= 8 && outEnd - out >= 8) {
+      const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in));
+      const int nonAscii = _mm_movemask_epi8(eight);
+      const int ascii = nonAscii == 0 ? 8 : __builtin_ctz(static_cast<unsigned>(nonAscii));
+      // All eight are written; those past the ASCII ones are written again.
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(eight, _mm_setzero_si128()));
+      in += ascii;
+      out += ascii;
+      if (ascii > 0) continue;
     }
-    if (in == inEnd) break;
+#endif
     if (*in < 0x80) {
       if (out == outEnd) return 0;
       *out++ = *in++;
       continue;
+    }
+    // Two- and three-byte characters, most of the rest, the short way.
+    if (out != outEnd && inEnd - in >= 3 && (in[1] & 0xC0) == 0x80) {
+      if (*in >= 0xC2 && *in <= 0xDF) {
+        *out++ = static_cast<char16_t>((*in & 0x1F) << 6 | (in[1] & 0x3F));
+        in += 2;
+        continue;
+      }
+      const char16_t code = static_cast<char16_t>((*in & 0x0F) << 12 | (in[1] & 0x3F) << 6 | (in[2] & 0x3F));
+      if ((*in & 0xF0) == 0xE0 && (in[2] & 0xC0) == 0x80 && code >= 0x800 && (code < 0xD800 || code > 0xDFFF)) {
+        *out++ = code;
+        in += 3;
+        continue;
+      }
     }
     const Lead lead = kLeads[*in];
     char32_t code = *in & (0x7F >> lead.length);
