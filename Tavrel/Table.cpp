@@ -66,9 +66,9 @@ const ZChar* ZCSVTable::Get(uint32_t row, uint32_t column) {
 }
 
 bool ZCSVTable::Set(uint32_t row, uint32_t column, const ZChar* text) {
-  if (text == nullptr || row >= MaxRows() || column >= MaxColumns()) return false;
-  // Built apart from the cell, since `text` may point into the cell itself.
-  (*mRows[row])[column] = Cell(text);
+  if (text == nullptr || row >= mRows.size() || column >= mRows.front()->size()) return false;
+  // assign copes with `text` pointing into the cell itself.
+  (*mRows[row])[column].assign(text);
   return true;
 }
 
