@@ -89,6 +89,31 @@ class ZBlockWriter {
   // Appends `cell` as a quoted field: between quotation marks, each of its own
   // quotation marks doubled, line feeds as carriage returns, nothing else escaped.
   void AppendField(const Text& cell) {
+    // At most two units for each of the cell's, and its two quotation marks.
+    const size_t most = (2 * cell.size() + 2) * 2;
+    if (kBlockBytes - mUsed < most) Flush();
+    if (most > kBlockBytes) return AppendLongField(cell);
+    // A local cursor: stores through it cannot touch the writer's own fields.
+    char* out = mBlock.get() + mUsed;
+    out = Put(kQuote, out);
+    for (const ZChar unit : cell) {
+      if (unit == kQuote) out = Put(kQuote, out);
+      out = Put(unit == kLineFeed ? kCarriageReturn : unit, out);
+    }
+    out = Put(kQuote, out);
+    mUsed = static_cast<size_t>(out - mBlock.get());
+  }
+
+  // Writes the bytes gathered so far to the stream.
+  void Flush() {
+    mFile->write(mBlock.get(), static_cast<std::streamsize>(mUsed));
+    mUsed = 0;
+  }
+
+ private:
+  // AppendField for a cell too long for one block: runs of units that need no
+  // escape are copied whole, across blocks.
+  void AppendLongField(const Text& cell) {
     AppendUnit(kQuote);
     const ZChar* run = cell.data();
     const ZChar* const end = run + cell.size();
@@ -103,13 +128,6 @@ class ZBlockWriter {
     AppendUnit(kQuote);
   }
 
-  // Writes the bytes gathered so far to the stream.
-  void Flush() {
-    mFile->write(mBlock.get(), static_cast<std::streamsize>(mUsed));
-    mUsed = 0;
-  }
-
- private:
   // Appends the `count` units at `units` as they are: the caller has left out
   // quotation marks and line feeds.
   void AppendRun(const ZChar* units, size_t count) {
@@ -128,9 +146,17 @@ class ZBlockWriter {
   }
 
   // Stores `unit` low byte first; the caller has made room for it.
-  void Put(ZChar unit) {
-    mBlock[mUsed++] = static_cast<char>(unit & 0xFF);
-    mBlock[mUsed++] = static_cast<char>((unit >> 8) & 0xFF);
+  void Put(ZChar unit) { mUsed = static_cast<size_t>(Put(unit, mBlock.get() + mUsed) - mBlock.get()); }
+
+  // Stores `unit` low byte first at `out`; returns the place after it.
+  static char* Put(ZChar unit, char* out) {
+    if (HostIsLittleEndian()) {
+      std::memcpy(out, &unit, sizeof unit);
+    } else {
+      out[0] = static_cast<char>(unit & 0xFF);
+      out[1] = static_cast<char>((unit >> 8) & 0xFF);
+    }
+    return out + 2;
   }
 
   std::ostream* mFile;
