@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <cstring>
 #include <string>
 
@@ -41,16 +42,19 @@ double PeakMegabytes() {
   return usage.ru_maxrss * 1024.0 / 1e6;
 }
 
-// Runs `operation` on `table` once, then prints its wall time, its result
+// Runs `operation` on `table` once, then prints its wall and CPU time, its result
 // under `resultName`, the table's size and the peak memory as one JSON line.
 // Returns the exit status: 0 when the operation returned true, else 1.
 template <class Operation>
 int TimeAndReport(ZCSVTable* table, const char* resultName, Operation operation) {
   const auto start = std::chrono::steady_clock::now();
+  const std::clock_t cpuStart = std::clock();
   const bool succeeded = operation();
+  const double cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("{\"seconds\": %.6f, \"%s\": %s, \"rows\": %u, \"columns\": %u, \"peak_mb\": %.1f}\n", seconds,
-              resultName, succeeded ? "true" : "false", table->MaxRows(), table->MaxColumns(),
+  std::printf("{\"seconds\": %.6f, \"cpu_seconds\": %.6f, \"%s\": %s, \"rows\": %u, \"columns\": %u, "
+              "\"peak_mb\": %.1f}\n",
+              seconds, cpuSeconds, resultName, succeeded ? "true" : "false", table->MaxRows(), table->MaxColumns(),
               PeakMegabytes());
   return succeeded ? 0 : 1;
 }

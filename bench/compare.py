@@ -66,14 +66,27 @@ def own_peak_megabytes():
     return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024 / 1e6
 
 
-def report(seconds, rows, columns):
+class Timer:
+    """Wall and CPU time of the block it guards."""
+
+    def __enter__(self):
+        self.start, self.cpu_start = time.perf_counter(), time.process_time()
+        return self
+
+    def __exit__(self, *_):
+        self.seconds = time.perf_counter() - self.start
+        self.cpu_seconds = time.process_time() - self.cpu_start
+
+
+def report(timer, rows, columns):
     """Prints a timed operation's result as one JSON line."""
-    print(json.dumps({"seconds": seconds, "rows": rows, "columns": columns, "peak_mb": own_peak_megabytes()}))
+    print(json.dumps({"seconds": timer.seconds, "cpu_seconds": timer.cpu_seconds, "rows": rows, "columns": columns,
+                      "peak_mb": own_peak_megabytes()}))
 
 
-def report_rows(seconds, rows):
+def report_rows(timer, rows):
     """Prints the result of an operation on the records `rows` (lists of fields)."""
-    report(seconds, len(rows), len(rows[0]) if rows else 0)
+    report(timer, len(rows), len(rows[0]) if rows else 0)
 
 
 def read_rows(path):
@@ -86,9 +99,9 @@ def read_rows(path):
 
 def time_csv_reader(path):
     """Times csv.reader reading the whole file into a list of rows."""
-    start = time.perf_counter()
-    rows = read_rows(path)
-    report_rows(time.perf_counter() - start, rows)
+    with Timer() as timer:
+        rows = read_rows(path)
+    report_rows(timer, rows)
 
 
 def time_csv_writer(path, out):
@@ -96,21 +109,19 @@ def time_csv_writer(path, out):
     import csv
 
     rows = read_rows(path)
-    start = time.perf_counter()
-    with open(out, "w", encoding="utf-16", newline="") as file:
+    with Timer() as timer, open(out, "w", encoding="utf-16", newline="") as file:
         csv.writer(file, delimiter=";", quoting=csv.QUOTE_ALL, lineterminator="\r").writerows(rows)
-    report_rows(time.perf_counter() - start, rows)
+    report_rows(timer, rows)
 
 
 def time_pandas_reader(path):
     """Times pandas.read_csv reading every field as text; the import is not timed."""
     import pandas
 
-    start = time.perf_counter()
-    frame = pandas.read_csv(path, sep=";", dtype=str, keep_default_na=False, encoding="utf-8-sig")
-    seconds = time.perf_counter() - start
+    with Timer() as timer:
+        frame = pandas.read_csv(path, sep=";", dtype=str, keep_default_na=False, encoding="utf-8-sig")
     # The header is a record of the file, as the other readers count it.
-    report(seconds, len(frame) + 1, len(frame.columns))
+    report(timer, len(frame) + 1, len(frame.columns))
 
 
 def random_field(rng, column, row):
@@ -256,7 +267,7 @@ def python_child(name, *arguments):
 
 def measure(commands, runs):
     """Runs every command `runs` times, taking turns so that drift reaches all
-    alike; returns for each name its last result with the median time and the
+    alike; returns for each name its last result with the median times and the
     highest peak."""
     results = {name: [] for name in commands}
     for _ in range(runs):
@@ -265,21 +276,23 @@ def measure(commands, runs):
     summary = {}
     for name, runs_of_name in results.items():
         summary[name] = dict(runs_of_name[-1], seconds=statistics.median(r["seconds"] for r in runs_of_name),
+                             cpu_seconds=statistics.median(r["cpu_seconds"] for r in runs_of_name),
                              peak_mb=max(r["peak_mb"] for r in runs_of_name))
     return summary
 
 
 def print_table(results):
-    """Prints TABLE: each measurement's time, how many times faster Tavrel did the
-    same work, and its peak memory."""
-    print("'Tavrel × faster' = the row's time ÷ Tavrel's time for the same work (readers: Load with the record "
-          "scanner;\nwriters: Save; the reference on the hand-over file: the scanner's Load of it); above 1, "
-          "Tavrel is faster.\n")
-    print(f"{'what':<50} {'time (s)':>9} {'Tavrel × faster':>16} {'peak (MB)':>10}")
+    """Prints TABLE: each measurement's wall and CPU time, how many times faster
+    Tavrel did the same work, and its peak memory."""
+    print("'Tavrel × faster' = the row's CPU time ÷ Tavrel's CPU time for the same work (readers: Load with the "
+          "record scanner;\nwriters: Save; the reference on the hand-over file: the scanner's Load of it); above 1, "
+          "Tavrel is faster.\nCPU time, since on a shared machine the wall time also counts the waits for a core.\n")
+    print(f"{'what':<50} {'wall (s)':>9} {'CPU (s)':>8} {'Tavrel × faster':>16} {'peak (MB)':>10}")
     for name, label, baseline in TABLE:
         result = results[name]
-        ratio = "base" if baseline is None else f"{result['seconds'] / results[baseline]['seconds']:.2f}"
-        print(f"{label:<50} {result['seconds']:>9.3f} {ratio:>16} {result['peak_mb']:>10.1f}")
+        ratio = "base" if baseline is None else f"{result['cpu_seconds'] / results[baseline]['cpu_seconds']:.2f}"
+        print(f"{label:<50} {result['seconds']:>9.3f} {result['cpu_seconds']:>8.3f} {ratio:>16} "
+              f"{result['peak_mb']:>10.1f}")
 
 
 def check(results, hands_over):
