@@ -182,6 +182,7 @@ Load LoadThrough(NTokenizer::ZSplit split, Text text, ZChar separator) {
 // and fails exactly where the matcher does, logging the same error; after a
 // first record the matcher splits only the rest, or all when it gives up.
 TEST(RecordScannerTest, LoadFailsExactlyWhereTheMatcherGivesUp) {
+  if (NTokenizer::GetSplit() == NTokenizer::ZSplit::kReference) GTEST_SKIP() << "runs through both splits itself";
   struct Case {
     const char* name;
     std::function<Text(size_t)> text;

@@ -64,21 +64,21 @@ int32_t DecodeUtf8(const char* bytes, int32_t count, char16_t* out, int32_t capa
   char16_t* const outBegin = out;
   char16_t* const outEnd = out + capacity;
   while (in < inEnd) {
-    // ASCII runs are the common case: copy them without classifying, eight
-    // bytes at a time where SSE2 widens them in one step.
-#if defined(__SSE2__)
-    if (inEnd - in >= 8 && outEnd - out >= 8) {
-      const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in));
-      const int nonAscii = _mm_movemask_epi8(eight);
-      const int ascii = nonAscii == 0 ? 8 : __builtin_ctz(static_cast<unsigned>(nonAscii));
-      // All eight are written; those past the ASCII ones are written again.
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(eight, _mm_setzero_si128()));
-      in += ascii;
-      out += ascii;
-      if (ascii > 0) continue;
-    }
-#endif
     if (*in < 0x80) {
+      // ASCII runs are the common case: copy them without classifying, eight
+      // bytes at a time where SSE2 widens them in one step.
+#if defined(__SSE2__)
+      if (inEnd - in >= 8 && outEnd - out >= 8) {
+        const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in));
+        const int nonAscii = _mm_movemask_epi8(eight);
+        const int ascii = nonAscii == 0 ? 8 : __builtin_ctz(static_cast<unsigned>(nonAscii));
+        // All eight are written; those past the ASCII ones are written again.
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(eight, _mm_setzero_si128()));
+        in += ascii;
+        out += ascii;
+        continue;
+      }
+#endif
       if (out == outEnd) return 0;
       *out++ = *in++;
       continue;
