@@ -187,21 +187,28 @@ TEST(RecordScannerTest, LoadFailsExactlyWhereTheMatcherGivesUp) {
     const char* name;
     std::function<Text(size_t)> text;
     size_t lastToPass;  // the matcher gives up from the next size on
+    bool anyPointerSize;  // else the limit holds for 64-bit builds, whose backtracking records are larger
   };
+  const Text json = TAVREL_TEXT("{\"\"id\"\": 12345, \"\"name\"\": \"\"caf\xE9\"\", \"\"tags\"\": [\"\"a\"\", \"\"b;c\"\"], \"\"n\"\": null}, ");
   const Case cases[] = {
       {"quotation mark then k x a\"\" never closed",
-       [](size_t k) { return TAVREL_TEXT("\"") + Repeat(TAVREL_TEXT("a\"\""), k); }, 3427},
+       [](size_t k) { return TAVREL_TEXT("\"") + Repeat(TAVREL_TEXT("a\"\""), k); }, 3427, true},
       {"k x a then a stray quotation mark", [](size_t k) { return Repeat(TAVREL_TEXT("a"), k) + TAVREL_TEXT("\""); },
-       14133},
+       14133, true},
       {"a record, then a quotation mark and k x a\"\" never closed",
-       [](size_t k) { return TAVREL_TEXT("id;name\n1;\"") + Repeat(TAVREL_TEXT("a\"\""), k); }, 3427},
+       [](size_t k) { return TAVREL_TEXT("id;name\n1;\"") + Repeat(TAVREL_TEXT("a\"\""), k); }, 3427, true},
+      {"a quoted cell of k JSON objects (about 19.5 Mi units at the limit)",
+       [&](size_t k) { return TAVREL_TEXT("id;json\n1;\"") + Repeat(json, k) + TAVREL_TEXT("\""); }, 262147,
+       false},
   };
   for (const Case& c : cases) {
     for (size_t k : {c.lastToPass, c.lastToPass + 1}) {
       const Text text = c.text(k);
       const Load scanned = LoadThrough(NTokenizer::ZSplit::kScanner, text, ';');
-      EXPECT_EQ(scanned.loaded, k == c.lastToPass) << c.name << ", k = " << k;
-      EXPECT_EQ(scanned.logged.size(), k == c.lastToPass ? 0u : 1u) << c.name << ", k = " << k;
+      if (c.anyPointerSize || sizeof(void*) == 8) {
+        EXPECT_EQ(scanned.loaded, k == c.lastToPass) << c.name << ", k = " << k;
+        EXPECT_EQ(scanned.logged.size(), k == c.lastToPass ? 0u : 1u) << c.name << ", k = " << k;
+      }
       EXPECT_TRUE(scanned == LoadThrough(NTokenizer::ZSplit::kReference, text, ';')) << c.name << ", k = " << k;
     }
   }
