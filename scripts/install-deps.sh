@@ -16,6 +16,8 @@ packages=(
   bsdutils
   libboost1.81-dev
   libbenchmark-dev
+  dpkg-dev  # dpkg-shlibdeps: the .deb's dependencies
+  file      # CPack's DEB generator finds the programs and libraries to give dpkg-shlibdeps with it
 )
 
 case "${1:-}" in
