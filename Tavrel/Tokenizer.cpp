@@ -82,25 +82,43 @@ const ZChar* FieldValue(const ZChar* token, ZText* scratch) {
 
 namespace {
 
-// The walk that refills a table: Init(1, 1), then each field stored in turn,
-// LF starting a row and the separator a column (widening the table in row 0).
+// Refills a table through its own operations, a cell at a time.
+class ZTableOperations final : public ZTableSink {
+ public:
+  explicit ZTableOperations(ZCSVTable* table) : mTable(table) {}
+
+  void Start() override { mTable->Init(1, 1); }
+  bool Field(const ZChar* value, size_t) override {
+    if (mRow == 0 && mColumn > 0) mTable->AddColumn();
+    if (!mTable->Set(mRow, mColumn, value)) return false;
+    ++mColumn;
+    return true;
+  }
+  void EndRecord() override {
+    mTable->AddRow();
+    ++mRow;
+    mColumn = 0;
+  }
+  void Finish() override {}
+
+ private:
+  ZCSVTable* const mTable;
+  uint32_t mRow = 0;
+  uint32_t mColumn = 0;
+};
+
+// The walk over a split: each field goes to the sink, LF ends a record.
 class ZTableWalk {
  public:
-  ZTableWalk(ZChar separator, ZCSVTable* table) : mSeparator(separator), mTable(table) { table->Init(1, 1); }
+  ZTableWalk(ZChar separator, ZTableSink* table) : mSeparator(separator), mTable(table) { table->Start(); }
+  ~ZTableWalk() { mTable->Finish(); }
 
-  // Stores `value` in the current cell; false beyond the first record's width.
-  bool Store(const ZChar* value) { return mTable->Set(mRow, mColumn, value); }
+  // Stores the next field, `length` units at `value` (NUL-terminated).
+  bool Store(const ZChar* value, size_t length) { return mTable->Field(value, length); }
 
   // Moves past `terminator`, LF or the separator.
   void Pass(ZChar terminator) {
-    if (terminator == kLineFeed) {
-      mTable->AddRow();
-      ++mRow;
-      mColumn = 0;
-    } else {
-      if (mRow == 0) mTable->AddColumn();
-      ++mColumn;
-    }
+    if (terminator == kLineFeed) mTable->EndRecord();
   }
 
   bool IsTerminator(const ZChar* token) const {
@@ -109,9 +127,7 @@ class ZTableWalk {
 
  private:
   const ZChar mSeparator;
-  ZCSVTable* const mTable;
-  uint32_t mRow = 0;
-  uint32_t mColumn = 0;
+  ZTableSink* const mTable;
 };
 
 // Walks every token but the last, the final LF, which ends the last row
@@ -122,28 +138,31 @@ bool WalkTokens(const ZTokenList& tokens, ZTableWalk* walk) {
   for (auto token = tokens.begin(); remaining > 0; ++token, --remaining) {
     if (walk->IsTerminator(*token)) {
       walk->Pass((*token)[0]);
-    } else if (!walk->Store(FieldValue(*token, &scratch))) {
-      return false;
+      continue;
     }
+    const ZChar* const value = FieldValue(*token, &scratch);
+    if (!walk->Store(value, std::char_traits<ZChar>::length(value))) return false;
   }
   return true;
 }
 
-// The value of the field `match` in place, NUL-terminated: a quoted field is
-// unquoted over its own text, an unquoted one ends where its terminator was.
-// Only the field's own units and its terminator change.
-const ZChar* FieldValueInPlace(ZChar* units, const NRecordScanner::ZMatch& match) {
+// The value of the field `match` in place, NUL-terminated, and its length: a
+// quoted field is unquoted over its own text, an unquoted one ends where its
+// terminator was. Only the field's own units and its terminator change.
+const ZChar* FieldValueInPlace(ZChar* units, const NRecordScanner::ZMatch& match, size_t* length) {
   if (!match.quoted) {
     units[match.end] = 0;
+    *length = match.end - match.begin;
     return units + match.begin;
   }
   ZChar* value = units + match.begin;
-  size_t length = 0;
+  size_t kept = 0;
   for (size_t at = match.begin + 1; at + 1 < match.end; ++at) {
     if (units[at] == kQuote) ++at;  // the first of a pair
-    value[length++] = units[at];
+    value[kept++] = units[at];
   }
-  value[length] = 0;
+  value[kept] = 0;
+  *length = kept;
   return value;
 }
 
@@ -153,17 +172,21 @@ const ZChar* FieldValueInPlace(ZChar* units, const NRecordScanner::ZMatch& match
 bool WalkMatches(ZText* text, ZChar separator, const NRecordScanner::ZBudget& budget, ZTableWalk* walk) {
   ZChar* const units = &(*text)[0];
   const size_t length = text->size();
+  // A field is stored up to its first NUL, which only UTF-16 text can hold.
+  const bool holdsNul = NRecordScanner::internal::FindAny(units, 0, length, 0, 0, 0) < length;
   bool stored = true;
   NRecordScanner::Scan(units, length, separator, budget, [&](const NRecordScanner::ZMatch& match) {
     const ZChar terminator = units[match.end];
-    stored = walk->Store(FieldValueInPlace(units, match));
+    size_t valueLength = 0;
+    const ZChar* const value = FieldValueInPlace(units, match, &valueLength);
+    stored = walk->Store(value, holdsNul ? std::char_traits<ZChar>::length(value) : valueLength);
     if (stored && match.end + 1 < length) walk->Pass(terminator);
     return stored;
   });
   return stored;
 }
 
-bool LoadWithReference(ZText* text, ZChar separator, ZCSVTable* table) {
+bool LoadWithReference(ZText* text, ZChar separator, ZTableSink* table) {
   ZTokenList tokens;
   try {
     SplitRecords(text, separator, &tokens);
@@ -177,12 +200,12 @@ bool LoadWithReference(ZText* text, ZChar separator, ZCSVTable* table) {
 
 }  // namespace
 
-bool FillTable(const ZTokenList& tokens, ZChar separator, ZCSVTable* table) {
+bool FillTable(const ZTokenList& tokens, ZChar separator, ZTableSink* table) {
   ZTableWalk walk(separator, table);
   return WalkTokens(tokens, &walk);
 }
 
-bool LoadText(ZText* text, ZChar separator, ZCSVTable* table) {
+bool LoadText(ZText* text, ZChar separator, ZTableSink* table) {
   if (text->empty()) return false;
   if (text->back() != kLineFeed) text->push_back(kLineFeed);
   if (gSplit == ZSplit::kReference) return LoadWithReference(text, separator, table);
@@ -204,10 +227,18 @@ bool LoadText(ZText* text, ZChar separator, ZCSVTable* table) {
       return LoadWithReference(text, separator, table);
     }
   }
-  ZTableWalk walk(separator, table);
-  const bool stored = WalkMatches(text, separator, budget, &walk);
+  bool stored = false;
+  {
+    ZTableWalk walk(separator, table);
+    stored = WalkMatches(text, separator, budget, &walk) && (rest.Empty() || WalkTokens(rest, &walk));
+  }
   ZText().swap(*text);
-  return stored && (rest.Empty() || WalkTokens(rest, &walk));
+  return stored;
+}
+
+bool LoadText(ZText* text, ZChar separator, ZCSVTable* table) {
+  ZTableOperations operations(table);
+  return LoadText(text, separator, &operations);
 }
 
 }  // namespace NTokenizer

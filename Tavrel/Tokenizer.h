@@ -107,18 +107,40 @@ void SplitRecords(ZText* text, ZChar separator, ZTokenList* tokens);
 // `scratch` holds the value when it differs from the token.
 const ZChar* FieldValue(const ZChar* token, ZText* scratch);
 
-// Refills `table` from non-empty `tokens`: Init(1, 1), then every token but
-// the last, the final LF: LF starts a row, `separator` a column (widening the
-// table while in row 0), and a field is stored. Returns false at the first
-// field beyond the width of the first record, leaving the table filled up
-// to it.
-bool FillTable(const ZTokenList& tokens, ZChar separator, ZCSVTable* table);
+// What the walk over a split refills: the table, through its operations or
+// built straight from the fields. The walk calls Start once, then Field for
+// each field in order and EndRecord after each record but the last, then
+// Finish once, after the last field or the first refused one.
+class ZTableSink {
+ public:
+  virtual ~ZTableSink() = default;
+  // Replaces the table with one row of one empty cell, as Init(1, 1).
+  virtual void Start() = 0;
+  // Stores the next field of the current record: `length` units at `value`,
+  // which hold no NUL and are followed by one. Each field of the first record
+  // after its first widens the table by a column. Returns false, storing
+  // nothing, for a field beyond the first record's width.
+  virtual bool Field(const ZChar* value, size_t length) = 0;
+  // Ends the current record; a later field begins a new row.
+  virtual void EndRecord() = 0;
+  // Ends the walk.
+  virtual void Finish() = 0;
+};
+
+// Refills `table` from non-empty `tokens`: Start, then every token but the
+// last, the final LF: LF ends a record, `separator` moves to the next field,
+// and a field is stored. Returns false at the first field beyond the width of
+// the first record, leaving the table filled up to it.
+bool FillTable(const ZTokenList& tokens, ZChar separator, ZTableSink* table);
 
 // Splits `text` (consumed) and refills `table` from it. Returns false with
 // the table untouched for empty text, or when the regular-expression library
 // fails, which is logged as "RegEx error: " and its description; otherwise
 // true when every field was stored, false at the first field beyond the width
 // of the first record (FillTable's rules).
+bool LoadText(ZText* text, ZChar separator, ZTableSink* table);
+
+// LoadText through `table`'s own operations: Init, AddRow, AddColumn, Set.
 bool LoadText(ZText* text, ZChar separator, ZCSVTable* table);
 
 }  // namespace NTokenizer

@@ -1,6 +1,7 @@
 // Compares the record scanner with the Boost.Regex split it must equal: for
 // every separator, the same tokens and the same failures, and Load's table
-// and result alike through either split. Each input byte is one code unit.
+// and result alike through either split and through ZCSVTable::Load, which
+// builds its rows itself. Each input byte is one code unit.
 //
 // Built with clang this is a libFuzzer target; otherwise ReplayMain.cpp runs
 // it over the files named on the command line.
@@ -8,8 +9,13 @@
 #include <Scrim/Buffers.h>
 #include <Tavrel/Tavrel.h>
 
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -71,6 +77,27 @@ std::vector<Text> LoadThrough(NTokenizer::ZSplit split, Text text, int32_t separ
   return Outcome(loaded, table);
 }
 
+// ZCSVTable::Load of `text` saved as UTF-16LE, which reads back as `text`
+// once every CR is a LF: the file's line ends are CR.
+std::vector<Text> LoadFile(const Text& text, int32_t separatorId) {
+  static const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                            ("tavrel-split-fuzzer-" + std::to_string(std::random_device()()) + ".csv");
+  std::string bytes = "\xFF\xFE";
+  for (ZChar unit : text) {
+    if (unit == '\n') unit = '\r';
+    bytes.push_back(static_cast<char>(unit & 0xFF));
+    bytes.push_back(static_cast<char>(unit >> 8));
+  }
+  std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  NTokenizer::SetSplit(NTokenizer::ZSplit::kScanner);
+  ZCSVTable table(2, 2);
+  table.SetSeparator(separatorId);
+  const std::u16string name = file.u16string();
+  const bool loaded = table.Load(Text(name.begin(), name.end()).c_str());
+  std::filesystem::remove(file);
+  return Outcome(loaded, table);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -89,6 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(scanned == reference);
     }
     Check(LoadThrough(NTokenizer::ZSplit::kScanner, text, id) == LoadThrough(NTokenizer::ZSplit::kReference, text, id));
+    Text lineFeeds = text;
+    std::replace(lineFeeds.begin(), lineFeeds.end(), ZChar('\r'), ZChar('\n'));
+    Check(LoadFile(lineFeeds, id) == LoadThrough(NTokenizer::ZSplit::kScanner, lineFeeds, id));
   }
   return 0;
 }
