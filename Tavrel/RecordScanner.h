@@ -50,6 +50,10 @@ struct ZBudget {
 // within it never raises a complexity or memory error.
 ZBudget SafeBudget(size_t length, ZChar separator);
 
+// What Scan returns with an `onMatch` that never stops it, without finding
+// each match where no quotation mark is near: much faster on most text.
+inline size_t FirstSearchOverBudget(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget);
+
 // Finds the matches of the record pattern for `separator` in `text`, which
 // must end with LF, and reports each one in order to `onMatch(const ZMatch&)`,
 // which returns false to stop the scan. Returns `length` when the scan ended
@@ -148,47 +152,101 @@ class ZQuotedRunEnds {
   size_t mLastEnd = kNone;
 };
 
-}  // namespace internal
+// Runs the matcher's searches one at a time, each from where the last ended.
+class ZSearches {
+ public:
+  ZSearches(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget)
+      : mText(text), mLength(length), mSeparator(separator), mBudget(budget), mQuotedRunEnd(text, length) {}
 
-template <class OnMatch>
-size_t Scan(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget, OnMatch&& onMatch) {
-  using internal::kLineFeed;
-  using internal::kQuote;
-  internal::ZQuotedRunEnds quotedRunEnd(text, length);
-  size_t search = 0;
-  while (search < length) {
+  // The search from `search` (before the text's end; never before the last
+  // one's): true with its match, or false when it exceeds the budget.
+  bool Search(size_t search, ZMatch* match) {
+    const ZChar* const text = mText;
     uint64_t steps = 0;
     uint64_t depth = 0;
-    size_t at = search;
-    for (;;) {
+    for (size_t at = search;;) {
       if (text[at] != kQuote) {
-        const size_t runEnd = internal::FindAny(text, at, length, separator, kQuote, kLineFeed);
+        const size_t runEnd = FindAny(text, at, mLength, mSeparator, kQuote, kLineFeed);
         const uint64_t run = runEnd - at;
         if (text[runEnd] != kQuote) {
           steps += run + 1;
-          if (steps > budget.steps) return search;
-          if (!onMatch(ZMatch{at, runEnd, false, steps, depth})) return length;
-          search = runEnd + 1;
-          break;
+          *match = ZMatch{at, runEnd, false, steps, depth};
+          return steps <= mBudget.steps;
         }
         // Every start inside the run reaches the same quotation mark and fails.
         steps += run * (run + 1) / 2 + run;
         at = runEnd;
-        if (steps > budget.steps) return search;
+        if (steps > mBudget.steps) return false;
         continue;
       }
-      const size_t close = quotedRunEnd.From(at + 1);
+      const size_t close = mQuotedRunEnd.From(at + 1);
       const uint64_t span = close - at;
       steps += span + 2;
       if (span > depth) depth = span;
-      if (steps > budget.steps || depth > budget.depth) return search;
+      if (steps > mBudget.steps || depth > mBudget.depth) return false;
       // The last unit is LF, so a closing quotation mark is never the last.
-      if (span > 1 && close < length && (text[close + 1] == separator || text[close + 1] == kLineFeed)) {
-        if (!onMatch(ZMatch{at, close + 1, true, steps, depth})) return length;
-        search = close + 2;
-        break;
+      if (span > 1 && close < mLength && (text[close + 1] == mSeparator || text[close + 1] == kLineFeed)) {
+        *match = ZMatch{at, close + 1, true, steps, depth};
+        return true;
       }
       ++at;
+    }
+  }
+
+ private:
+  const ZChar* const mText;
+  const size_t mLength;
+  const ZChar mSeparator;
+  const ZBudget mBudget;
+  ZQuotedRunEnds mQuotedRunEnd;
+};
+
+// The last position in [from, to) holding the separator or LF, or `to`.
+inline size_t LastTerminator(const ZChar* text, size_t from, size_t to, ZChar separator) {
+  for (size_t at = to; at > from; --at) {
+    if (text[at - 1] == separator || text[at - 1] == kLineFeed) return at - 1;
+  }
+  return to;
+}
+
+}  // namespace internal
+
+template <class OnMatch>
+size_t Scan(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget, OnMatch&& onMatch) {
+  internal::ZSearches searches(text, length, separator, budget);
+  ZMatch match;
+  for (size_t search = 0; search < length; search = match.end + 1) {
+    if (!searches.Search(search, &match)) return search;
+    if (!onMatch(match)) return length;
+  }
+  return length;
+}
+
+inline size_t FirstSearchOverBudget(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget) {
+  using internal::kQuote;
+  if (budget.steps == 0) return 0;  // every search costs a step
+  internal::ZSearches searches(text, length, separator, budget);
+  ZMatch match;
+  size_t search = 0;
+  while (search < length) {
+    // Up to the next quotation mark every search is one field and its
+    // terminator, costing the field's length and one: the searches fit when
+    // no field there is as long as the budget. A window of that length with
+    // a terminator in it holds no such field up to its last terminator.
+    const size_t quote = internal::FindAny(text, search, length, kQuote, kQuote, kQuote);
+    const uint64_t longest = budget.steps - 1;
+    while (quote - search > longest) {
+      const size_t window = search + static_cast<size_t>(longest) + 1;
+      const size_t terminator = internal::LastTerminator(text, search, window, separator);
+      if (terminator == window) return search;  // the field from `search` costs more
+      search = terminator + 1;
+    }
+    const size_t terminator = internal::LastTerminator(text, search, quote, separator);
+    if (terminator != quote) search = terminator + 1;
+    // The searches that reach the quotation mark run one by one.
+    while (search <= quote && search < length) {
+      if (!searches.Search(search, &match)) return search;
+      search = match.end + 1;
     }
   }
   return length;

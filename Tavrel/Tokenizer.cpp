@@ -211,8 +211,7 @@ bool LoadText(ZText* text, ZChar separator, ZTableSink* table) {
   if (gSplit == ZSplit::kReference) return LoadWithReference(text, separator, table);
 
   const NRecordScanner::ZBudget budget = NRecordScanner::SafeBudget(text->size(), separator);
-  const auto anyMatch = [](const NRecordScanner::ZMatch&) { return true; };
-  const size_t handOverAt = NRecordScanner::Scan(text->data(), text->size(), separator, budget, anyMatch);
+  const size_t handOverAt = NRecordScanner::FirstSearchOverBudget(text->data(), text->size(), separator, budget);
   if (handOverAt == 0) return LoadWithReference(text, separator, table);
   // The matcher splits the rest from where the scanner stopped. Each of its
   // searches does the same work wherever the split begins, and its limits

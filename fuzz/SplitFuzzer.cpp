@@ -59,6 +59,20 @@ bool ScannerTokens(Text text, ZChar separator, std::vector<Text>* tokens) {
   return NRecordScanner::Scan(text.data(), text.size(), separator, budget, keep) == text.size();
 }
 
+// The quick look for the first search over a budget finds the search that
+// the scanner hands over at, for budgets small enough to stop it anywhere.
+void CheckQuickBudgetTest(Text text, ZChar separator) {
+  text.push_back('\n');
+  const auto anyMatch = [](const NRecordScanner::ZMatch&) { return true; };
+  for (const uint64_t limit : {1, 2, 5, 20, 100, 1000}) {
+    for (const NRecordScanner::ZBudget& budget :
+         {NRecordScanner::ZBudget{limit, ~uint64_t(0)}, NRecordScanner::ZBudget{~uint64_t(0), limit}}) {
+      Check(NRecordScanner::FirstSearchOverBudget(text.data(), text.size(), separator, budget) ==
+            NRecordScanner::Scan(text.data(), text.size(), separator, budget, anyMatch));
+    }
+  }
+}
+
 // Every cell of `table`, with its result and shape.
 std::vector<Text> Outcome(bool loaded, ZCSVTable& table) {
   std::vector<Text> cells = {Text(1, loaded ? '1' : '0'), Text(1, ZChar(table.MaxRows())),
@@ -110,6 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<Text> reference;
     std::vector<Text> scanned;
     const bool referenceSplit = ReferenceTokens(text, separator, &reference);
+    CheckQuickBudgetTest(text, separator);
     if (ScannerTokens(text, separator, &scanned)) {
       // What the scanner keeps, the matcher must split without failing, alike.
       Check(referenceSplit);

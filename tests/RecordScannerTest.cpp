@@ -131,6 +131,13 @@ TEST(RecordScannerTest, HandsOverExactlyWhereASearchExceedsTheBudget) {
 
     const ZBudget fewerSteps = {cost.steps - 1, cost.depth};
     const ZBudget lessDepth = {cost.steps, cost.depth - 1};
+    for (const ZBudget& budget : {cost, fewerSteps, lessDepth}) {
+      Text text = c.text + TAVREL_TEXT("\n");
+      const auto anyMatch = [](const ZMatch&) { return true; };
+      EXPECT_EQ(NRecordScanner::FirstSearchOverBudget(text.data(), text.size(), ';', budget),
+                NRecordScanner::Scan(text.data(), text.size(), ';', budget, anyMatch))
+          << c.name;
+    }
     for (const ZBudget& budget : {fewerSteps, lessDepth}) {
       Split partial;
       EXPECT_FALSE(ScannerSplit(c.text, ';', budget, &partial)) << c.name;
