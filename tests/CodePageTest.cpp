@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <vector>
@@ -147,6 +149,85 @@ TEST(CodePageTest, EveryCodePointRoundTripsThroughUtf8) {
   }
   EXPECT_TRUE(Convert(kUTF8, bytes) == expected);
 }
+
+// The code units of `units` in hex, for failure messages.
+template <class Unit>
+std::string UnitsHex(const std::basic_string<Unit>& units) {
+  std::string out;
+  char unit[12];
+  for (const Unit c : units) {
+    std::snprintf(unit, sizeof unit, " %04X", static_cast<unsigned>(c));
+    out += unit;
+  }
+  return "[" + out + " ]";
+}
+
+// Code units, and what encoding them as UTF-8 must give: with kReplace the
+// bytes in hex `replaced`; with kRefuse a failure exactly when `refused`, and
+// otherwise the same bytes.
+template <class Unit>
+struct EncodingCase {
+  std::basic_string<Unit> units;
+  const char* replaced;
+  bool refused;
+};
+
+template <class Unit>
+void ExpectEncoded(const EncodingCase<Unit>& c) {
+  std::string out = "x";  // appended to
+  EXPECT_TRUE(NCodePage::AppendUtf8(c.units.data(), c.units.size(), NCodePage::ZUnpaired::kReplace, &out))
+      << UnitsHex(c.units);
+  EXPECT_EQ(Hex(out), Hex("x" + Bytes(c.replaced))) << UnitsHex(c.units);
+  std::string strict;
+  EXPECT_EQ(NCodePage::AppendUtf8(c.units.data(), c.units.size(), NCodePage::ZUnpaired::kRefuse, &strict),
+            !c.refused)
+      << UnitsHex(c.units);
+  if (!c.refused) {
+    EXPECT_EQ(Hex(strict), Hex(Bytes(c.replaced))) << UnitsHex(c.units);
+  }
+}
+
+TEST(CodePageTest, EncodesUtf16AsUtf8RefusingOrReplacingUnpairedSurrogates) {
+  const EncodingCase<char16_t> cases[] = {
+      {u"", "", false},
+      {u"a", "61", false},
+      {std::u16string(1, 0), "00", false},
+      {u"\u00E9", "C3 A9", false},
+      {u"\u20AC", "E2 82 AC", false},
+      {u"\uFFFF", "EF BF BF", false},
+      {u"\U0001F600", "F0 9F 98 80", false},
+      {u"\U0010FFFF", "F4 8F BF BF", false},
+      {{0xD83D}, "EF BF BD", true},
+      {{0xDE00}, "EF BF BD", true},
+      {{0xD83D, 0x0041}, "EF BF BD 41", true},
+      {{0xDE00, 0xD83D}, "EF BF BD EF BF BD", true},
+      {{0xD83D, 0xD83D, 0xDE00}, "EF BF BD F0 9F 98 80", true},
+      {{0x0061, 0xDBFF, 0xDFFF, 0xDC00}, "61 F4 8F BF BF EF BF BD", true},
+  };
+  for (const auto& c : cases) {
+    ExpectEncoded(c);
+#if WCHAR_MAX == 0xFFFF
+    ExpectEncoded(EncodingCase<wchar_t>{std::wstring(c.units.begin(), c.units.end()), c.replaced, c.refused});
+#endif
+  }
+}
+
+#if WCHAR_MAX > 0xFFFF
+// Where wchar_t has 32 bits wide text is UTF-32: no unit pairs with another.
+TEST(CodePageTest, EncodesUtf32WideTextUnitByUnit) {
+  const EncodingCase<wchar_t> cases[] = {
+      {L"", "", false},
+      {L"a\u00E9", "61 C3 A9", false},
+      {L"\U0001F600", "F0 9F 98 80", false},
+      {L"\U0010FFFF", "F4 8F BF BF", false},
+      {{0xD83D, 0xDE00}, "EF BF BD EF BF BD", true},
+      {{0x0041, 0xDE00}, "41 EF BF BD", true},
+      {{0x110000}, "EF BF BD", true},
+      {{static_cast<wchar_t>(-1)}, "EF BF BD", true},
+  };
+  for (const auto& c : cases) ExpectEncoded(c);
+}
+#endif
 
 TEST(CodePageTest, ConvertsNothingThatDoesNotFitOrIsNotAConversion) {
   const struct {

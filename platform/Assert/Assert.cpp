@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 
 #include "platform/CodePage/Utf8.h"
@@ -20,7 +21,7 @@ std::atomic<Handler> gHandler{nullptr};
 // wchar_t holds UTF-32 here; the report goes out as UTF-8.
 std::string ToUtf8(const wchar_t* text) {
   std::string out;
-  for (; *text != 0; ++text) NCodePage::AppendUtf8(static_cast<char32_t>(*text), &out);
+  NCodePage::AppendUtf8(text, std::wcslen(text), NCodePage::ZUnpaired::kReplace, &out);
   return out;
 }
 #endif

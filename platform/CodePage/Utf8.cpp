@@ -8,8 +8,17 @@
 
 namespace NCodePage {
 
+namespace {
+
+inline bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+inline bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+// A code point UTF-8 can encode: neither a surrogate nor above U+10FFFF.
+inline bool IsScalarValue(char32_t c) { return c <= 0x10FFFF && !IsHighSurrogate(c) && !IsLowSurrogate(c); }
+
+}  // namespace
+
 void AppendUtf8(char32_t c, std::string* out) {
-  if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+  if (!IsScalarValue(c)) c = 0xFFFD;
   if (c < 0x80) {
     out->push_back(static_cast<char>(c));
   } else if (c < 0x800) {
@@ -25,6 +34,36 @@ void AppendUtf8(char32_t c, std::string* out) {
     out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
     out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
   }
+}
+
+namespace {
+
+// The two AppendUtf8 of text; pairs are joined only in 16-bit units.
+template <class Unit>
+bool AppendUnitsAsUtf8(const Unit* units, size_t count, ZUnpaired unpaired, std::string* out) {
+  out->reserve(out->size() + count);
+  for (size_t i = 0; i < count; ++i) {
+    char32_t c = static_cast<char32_t>(units[i]);
+    const bool paired = sizeof(Unit) == 2 && IsHighSurrogate(c) && i + 1 < count &&
+                        IsLowSurrogate(static_cast<char32_t>(units[i + 1]));
+    if (paired) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(units[++i]) - 0xDC00);
+    } else if (unpaired == ZUnpaired::kRefuse && !IsScalarValue(c)) {
+      return false;
+    }
+    AppendUtf8(c, out);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool AppendUtf8(const char16_t* units, size_t count, ZUnpaired unpaired, std::string* out) {
+  return AppendUnitsAsUtf8(units, count, unpaired, out);
+}
+
+bool AppendUtf8(const wchar_t* units, size_t count, ZUnpaired unpaired, std::string* out) {
+  return AppendUnitsAsUtf8(units, count, unpaired, out);
 }
 
 namespace {

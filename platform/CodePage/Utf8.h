@@ -1,8 +1,9 @@
-// UTF-8: encoding of single code points and decoding into UTF-16.
+// UTF-8: encoding of code points and of UTF-16 text, and decoding into UTF-16.
 
 #ifndef TAVREL_PLATFORM_CODEPAGE_UTF8_H_
 #define TAVREL_PLATFORM_CODEPAGE_UTF8_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -11,6 +12,22 @@ namespace NCodePage {
 // Appends the UTF-8 bytes of `code_point` to `out`; a surrogate or a value
 // above U+10FFFF is written as U+FFFD.
 void AppendUtf8(char32_t code_point, std::string* out);
+
+// What encoding text as UTF-8 does with a code unit that is no code point: a
+// surrogate outside a pair, or (in UTF-32) a value above U+10FFFF.
+enum class ZUnpaired {
+  kRefuse,   // fail: such text names nothing (a file name)
+  kReplace,  // write U+FFFD in its place (a log line, a report)
+};
+
+// Appends the UTF-8 encoding of the `count` UTF-16 code units at `units` to
+// `out`, a surrogate pair as one character. Returns false at the first unit
+// that is no code point when `unpaired` is kRefuse, `out` then unspecified.
+bool AppendUtf8(const char16_t* units, size_t count, ZUnpaired unpaired, std::string* out);
+
+// The same for wide text: UTF-16 where wchar_t has 16 bits (Windows), UTF-32
+// elsewhere, where every unit stands alone and a surrogate is never paired.
+bool AppendUtf8(const wchar_t* units, size_t count, ZUnpaired unpaired, std::string* out);
 
 // Decodes `count` bytes of UTF-8 at `bytes` into UTF-16 at `out`, writing at
 // most `capacity` code units, and returns how many it wrote. A four-byte

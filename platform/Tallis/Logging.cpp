@@ -1,5 +1,6 @@
 #include <Tallis/Logging.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -41,20 +42,15 @@ const char* LevelName(ZLevel level) {
 std::string ToLine(const ZChar* text) {
   std::basic_string<ZChar> units(text);
   while (!units.empty() && (units.back() == '\n' || units.back() == '\r')) units.pop_back();
+  const ZChar lineEnds[] = {'\n', '\r', 0};
   std::string line;
-  for (size_t i = 0; i < units.size(); ++i) {
-    char32_t c = units[i];
-    if (c == '\n' || c == '\r') {
-      line += c == '\n' ? "\\n" : "\\r";
-      continue;
-    }
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
-        units[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (units[++i] - 0xDC00);
-    }
-    NCodePage::AppendUtf8(c, &line);
+  for (size_t start = 0;;) {
+    const size_t end = std::min(units.find_first_of(lineEnds, start), units.size());
+    NCodePage::AppendUtf8(units.data() + start, end - start, NCodePage::ZUnpaired::kReplace, &line);
+    if (end == units.size()) return line;
+    line += units[end] == '\n' ? "\\n" : "\\r";
+    start = end + 1;
   }
-  return line;
 }
 
 void WriteToStandardError(void*, const char* file, uint32_t line, uint32_t code, ZLevel level,
