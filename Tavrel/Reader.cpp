@@ -38,14 +38,21 @@ bool RegularFileSize(const ZFileName& name, size_t* size) {
 
 ZEncoding ReadMark(std::istream& in) {
   const int end = std::istream::traits_type::eof();
-  const int first = in.get();
-  const int second = first == end ? end : in.get();
+  int bytesRead = 0;
+  const auto next = [&in, &bytesRead, end] {
+    const int byte = in.get();
+    if (byte != end) ++bytesRead;
+    return byte;
+  };
+  const int first = next();
+  const int second = first == end ? end : next();
   const unsigned mark = second == end ? 0 : static_cast<unsigned>(first << 8 | second);
   if (mark == 0xFFFE) return ZEncoding::kUTF16LE;
   if (mark == 0xFEFF) return ZEncoding::kUTF16BE;
-  if (mark == 0xEFBB && in.get() == 0xBF) return ZEncoding::kUTF8;
+  if (mark == 0xEFBB && next() == 0xBF) return ZEncoding::kUTF8;
+  if (in.bad()) return ZEncoding::kANSI;  // clearing the state would hide the read error
   in.clear();
-  in.seekg(0);
+  for (; bytesRead > 0; --bytesRead) in.unget();
   return ZEncoding::kANSI;
 }
 
@@ -112,25 +119,27 @@ void DecodePairs(std::istream& in, bool bigEndian, ZText* text) {
   }
 }
 
-ZText DecodeStream(std::istream& in, size_t sizeHint) {
+bool DecodeStream(std::istream& in, size_t sizeHint, ZText* text) {
   const ZEncoding encoding = ReadMark(in);
+  ZText decoded;
   if (encoding == ZEncoding::kUTF16LE || encoding == ZEncoding::kUTF16BE) {
-    ZText text;
-    text.reserve(sizeHint / 2 + 1);  // room for the LF a split may add
-    DecodePairs(in, encoding == ZEncoding::kUTF16BE, &text);
-    return text;
+    decoded.reserve(sizeHint / 2 + 1);  // room for the LF a split may add
+    DecodePairs(in, encoding == ZEncoding::kUTF16BE, &decoded);
+  } else {
+    // Converted a block of lines at a time, so the provider lends a small
+    // buffer; lines never split a character. Any failed conversion fails all.
+    const uint32_t codePage = encoding == ZEncoding::kUTF8 ? kCodePageUTF8 : kCodePageANSI;
+    decoded.reserve(sizeHint + 1);  // at most one unit a byte
+    bool converted = true;
+    CollectLines(in, [&](const char* lines, size_t size) {
+      if (converted) converted = AppendToWString(codePage, lines, size, &decoded);
+    });
+    if (!converted) ZText().swap(decoded);
   }
-  // Converted a block of lines at a time, so the provider lends a small
-  // buffer; lines never split a character. Any failed conversion fails all.
-  const uint32_t codePage = encoding == ZEncoding::kUTF8 ? kCodePageUTF8 : kCodePageANSI;
-  ZText text;
-  text.reserve(sizeHint + 1);  // at most one unit a byte
-  bool converted = true;
-  CollectLines(in, [&](const char* lines, size_t size) {
-    if (converted) converted = AppendToWString(codePage, lines, size, &text);
-  });
-  if (!converted) ZText().swap(text);
-  return text;
+  // Reading stops at a read error as at the end; only the state tells them apart.
+  if (in.bad()) return false;
+  text->swap(decoded);
+  return true;
 }
 
 bool ReadDecodedText(const ZChar* path, ZText* text) {
@@ -141,9 +150,7 @@ bool ReadDecodedText(const ZChar* path, ZText* text) {
   ZFstreamWrapper<std::ifstream> in;
   in.open(name.c_str(), std::ios::in | std::ios::binary);
   if (!in.is_open()) return false;
-  *text = DecodeStream(in, size);
-  in.close();
-  return true;
+  return DecodeStream(in, size, text);
 }
 
 }  // namespace NReader

@@ -19,7 +19,8 @@ enum class ZEncoding { kANSI, kUTF8, kUTF16LE, kUTF16BE };
 
 // Reads the byte-order mark at the start of `in` and leaves `in` at the first
 // byte to decode: after EF BB BF (UTF-8), FF FE (UTF-16LE) or FE FF
-// (UTF-16BE); otherwise rewound to byte 0 for Windows-1252.
+// (UTF-16BE); otherwise back at byte 0 for Windows-1252, the bytes read put
+// back (up to three), so `in` need not seek. A read error leaves `in` bad.
 ZEncoding ReadMark(std::istream& in);
 
 // Reads `in` to its end a block at a time and hands its lines on to
@@ -32,15 +33,16 @@ void CollectLines(std::istream& in, const std::function<void(const char*, size_t
 // are dropped, CR units become LF, and a single byte left over is ignored.
 void DecodePairs(std::istream& in, bool bigEndian, ZText* text);
 
-// Decodes `in` from byte 0: the mark chooses the encoding, then the rest is
-// decoded line by line (UTF-8, Windows-1252) or pair by pair (UTF-16).
-// `sizeHint` is the number of bytes expected, used to size buffers.
-ZText DecodeStream(std::istream& in, size_t sizeHint);
+// Decodes `in` from byte 0 into `text`: the mark chooses the encoding, then
+// the rest is decoded line by line (UTF-8, Windows-1252) or pair by pair
+// (UTF-16). `sizeHint` is the number of bytes expected, used to size buffers.
+// Returns false, leaving `text` alone, when reading fails before the end.
+bool DecodeStream(std::istream& in, size_t sizeHint, ZText* text);
 
 // Decodes the regular file at `path` into `text`. Returns false, leaving
-// `text` alone, when `path` is null, empty or not well-formed UTF-16, or
-// names no regular file that can be opened for reading (a directory or a
-// FIFO is refused before it is opened, so nothing blocks).
+// `text` alone, when `path` is null, empty or not well-formed UTF-16, names
+// no regular file that can be opened for reading (a directory or a FIFO is
+// refused before it is opened, so nothing blocks), or reading it fails.
 bool ReadDecodedText(const ZChar* path, ZText* text);
 
 }  // namespace NReader

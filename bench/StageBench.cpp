@@ -54,7 +54,7 @@ struct Data {
     const char* megabytes = std::getenv("TAVREL_BENCH_MB");
     csv = MixedCsv((megabytes != nullptr ? std::strtoul(megabytes, nullptr, 10) : 8) * 1000000);
     std::istringstream in(csv);
-    decoded = NReader::DecodeStream(in, csv.size());
+    NReader::DecodeStream(in, csv.size(), &decoded);
     if (decoded.back() != '\n') decoded.push_back('\n');
     path = std::filesystem::temp_directory_path() / "tavrel-stage-bench.csv";
     std::ofstream(path, std::ios::binary).write(csv.data(), static_cast<std::streamsize>(csv.size()));
@@ -81,7 +81,9 @@ void CountBytes(benchmark::State& state) {
 void Decode(benchmark::State& state) {
   for (auto _ : state) {
     std::istringstream in(TheData().csv);
-    benchmark::DoNotOptimize(NReader::DecodeStream(in, TheData().csv.size()));
+    NReader::ZText text;
+    benchmark::DoNotOptimize(NReader::DecodeStream(in, TheData().csv.size(), &text));
+    benchmark::DoNotOptimize(text.data());
   }
   CountBytes(state);
 }

@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const int32_t separatorId = data[0] % kSeparators;
   std::istringstream file(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
-  NReader::ZText text = NReader::DecodeStream(file, size - 1);
+  NReader::ZText text;
+  Check(NReader::DecodeStream(file, size - 1, &text));  // a string stream never fails to read
 
   ZCSVTable table(2, 2);
   table.SetSeparator(separatorId);

@@ -23,20 +23,9 @@ using NTableFiles::CellsOf;
 using NTableFiles::MarkedTable;
 using NTableFiles::ScratchDirectory;
 using NTableFiles::Text;
+using NTableFiles::Utf16File;
 using NTableFiles::Widen;
 using NTestText::Hex;
-
-// `text` as UTF-16 bytes after the mark of that byte order.
-std::string Utf16File(const Text& text, bool bigEndian) {
-  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
-  for (ZChar unit : text) {
-    const char high = static_cast<char>(unit >> 8);
-    const char low = static_cast<char>(unit & 0xFF);
-    bytes += bigEndian ? high : low;
-    bytes += bigEndian ? low : high;
-  }
-  return bytes;
-}
 
 void ExpectRefused(ZCSVTable& table, const ZChar* path, const std::string& what) {
   EXPECT_FALSE(table.Load(path)) << what;

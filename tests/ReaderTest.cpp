@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <ios>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <vector>
 
 #include "Tavrel/Reader.h"
 #include "tests/TableFiles.h"
@@ -9,8 +12,9 @@
 
 namespace {
 
-using NTableFiles::Text;
 using NReader::ZEncoding;
+using NTableFiles::Text;
+using NTableFiles::Utf16File;
 using NTestText::Hex;
 
 // Every choice of the mark, and the near misses that fall back to
@@ -157,7 +161,69 @@ TEST(ReaderTest, DecodesEachEncoding) {
   };
   for (const Case& c : cases) {
     std::istringstream in(c.bytes);
-    EXPECT_EQ(NReader::DecodeStream(in, c.bytes.size()), c.text) << Hex(c.bytes);
+    Text text;
+    EXPECT_TRUE(NReader::DecodeStream(in, c.bytes.size(), &text)) << Hex(c.bytes);
+    EXPECT_EQ(text, c.text) << Hex(c.bytes);
+  }
+}
+
+// Hands out the first `failAt` bytes of `bytes`, then fails as a disk or a
+// network share may: the next read throws, which the stream turns into badbit.
+class ZFailingBuffer : public std::streambuf {
+ public:
+  ZFailingBuffer(const std::string& bytes, size_t failAt) : mBytes(bytes, 0, failAt) {
+    setg(&mBytes[0], &mBytes[0], &mBytes[0] + mBytes.size());
+  }
+
+ protected:
+  int_type underflow() override { throw std::ios_base::failure("read error"); }
+
+ private:
+  std::string mBytes;
+};
+
+// `line` repeated past 1.5 MiB: more than the one block of 8-bit lines read at a time.
+template <class Line>
+Line PastTwoBlocks(const Line& line) {
+  Line text;
+  while (text.size() < (3u << 19)) text += line;
+  return text;
+}
+
+// A stream that fails part way must not pass for a shorter file, wherever it
+// fails: inside the mark, in the text, beyond the first 1 MiB block.
+TEST(ReaderTest, ReadErrorFailsTheDecodingAndLeavesTheTextAlone) {
+  const size_t beyondBlock = (1u << 20) + 5;
+  const struct {
+    const char* encoding;
+    std::string bytes;
+    std::vector<size_t> failAt;
+  } cases[] = {
+      {"UTF-8 with mark",
+       "\xEF\xBB\xBF" + PastTwoBlocks(std::string("a;\xC3\xA9\r\n")),
+       {0, 1, 2, 3, 1000, beyondBlock}},
+      {"Windows-1252", PastTwoBlocks(std::string("a;\xE9\r\n")), {0, 1, 2, 3, 1000, beyondBlock}},
+      {"UTF-16LE",
+       Utf16File(PastTwoBlocks(Text(TAVREL_TEXT("a;\x00E9\r"))), false),
+       {0, 1, 2, 1001, beyondBlock}},
+      {"UTF-16BE",
+       Utf16File(PastTwoBlocks(Text(TAVREL_TEXT("a;\x00E9\r"))), true),
+       {0, 1, 2, 1001, beyondBlock}},
+  };
+  for (const auto& c : cases) {
+    // Read whole, the same bytes decode.
+    std::istringstream whole(c.bytes);
+    Text decoded;
+    EXPECT_TRUE(NReader::DecodeStream(whole, c.bytes.size(), &decoded)) << c.encoding;
+    EXPECT_GT(decoded.size(), beyondBlock / 2) << c.encoding;
+    for (const size_t failAt : c.failAt) {
+      ZFailingBuffer failing(c.bytes, failAt);
+      std::istream in(&failing);
+      Text text = TAVREL_TEXT("untouched");
+      EXPECT_FALSE(NReader::DecodeStream(in, c.bytes.size(), &text))
+          << c.encoding << ", failing after byte " << failAt;
+      EXPECT_EQ(text, TAVREL_TEXT("untouched")) << c.encoding << ", failing after byte " << failAt;
+    }
   }
 }
 

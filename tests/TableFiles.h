@@ -44,6 +44,18 @@ inline ZCSVTable MarkedTable() {
   return table;
 }
 
+// `text` as UTF-16 bytes after the mark of that byte order.
+inline std::string Utf16File(const Text& text, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+  for (ZChar unit : text) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? high : low;
+    bytes += bigEndian ? low : high;
+  }
+  return bytes;
+}
+
 // ASCII text as UTF-16.
 inline Text Widen(const std::string& ascii) { return Text(ascii.begin(), ascii.end()); }
 
