@@ -1,16 +1,12 @@
 #include "Tavrel/Reader.h"
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <functional>
+#include <memory>
 
-#include "Tavrel/FileName.h"
-#include "Tavrel/FstreamWrapper.h"
 #include "Util/TextConv.h"
+#include "platform/File/File.h"
 
 namespace NReader {
 
@@ -18,21 +14,6 @@ namespace {
 
 const ZChar kLineFeed = TAVREL_TEXT('\n');
 const ZChar kCarriageReturn = TAVREL_TEXT('\r');
-
-// Sets `size` to the size of the regular file `name`; false when `name` is
-// missing or not a regular file. Opening a FIFO for reading would wait for a
-// writer, and a directory opens but cannot be read, so both are refused here.
-bool RegularFileSize(const ZFileName& name, size_t* size) {
-#if defined(_WIN32)
-  struct _stat64 status;
-  if (_wstat64(name.c_str(), &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) return false;
-#else
-  struct stat status;
-  if (stat(name.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-#endif
-  *size = static_cast<size_t>(status.st_size);
-  return true;
-}
 
 }  // namespace
 
@@ -144,13 +125,10 @@ bool DecodeStream(std::istream& in, size_t sizeHint, ZText* text) {
 
 bool ReadDecodedText(const ZChar* path, ZText* text) {
   if (path == nullptr || path[0] == 0) return false;
-  ZFileName name;
-  size_t size = 0;
-  if (!ToFileName(path, &name) || !RegularFileSize(name, &size)) return false;
-  ZFstreamWrapper<std::ifstream> in;
-  in.open(name.c_str(), std::ios::in | std::ios::binary);
-  if (!in.is_open()) return false;
-  return DecodeStream(in, size, text);
+  const std::unique_ptr<NFile::ZFile> file = NFile::ZFile::OpenForReading(path);
+  if (!file) return false;
+  std::istream in(file.get());
+  return DecodeStream(in, file->SizeHint(), text);
 }
 
 }  // namespace NReader

@@ -39,10 +39,10 @@ void DecodePairs(std::istream& in, bool bigEndian, ZText* text);
 // Returns false, leaving `text` alone, when reading fails before the end.
 bool DecodeStream(std::istream& in, size_t sizeHint, ZText* text);
 
-// Decodes the regular file at `path` into `text`. Returns false, leaving
-// `text` alone, when `path` is null, empty or not well-formed UTF-16, names
-// no regular file that can be opened for reading (a directory or a FIFO is
-// refused before it is opened, so nothing blocks), or reading it fails.
+// Decodes the file at `path`, read to its end, into `text`. Returns false,
+// leaving `text` alone, when `path` is null, empty or has no name on the
+// platform, names nothing that opens for reading, or reading fails before the
+// end (a directory). A pipe or FIFO without a writer reads as empty at once.
 bool ReadDecodedText(const ZChar* path, ZText* text);
 
 }  // namespace NReader

@@ -6,17 +6,11 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <ios>
 #include <memory>
+#include <ostream>
 #include <string>
 
-#include "Tavrel/FileName.h"
-#include "Tavrel/FstreamWrapper.h"
-
-#if !defined(_WIN32)
-#include <sys/stat.h>
-#endif
+#include "platform/File/File.h"
 
 namespace {
 
@@ -45,21 +39,6 @@ bool EndsInCsv(const Text& path) {
     if (unit != suffix[i]) return false;
   }
   return true;
-}
-
-// Whether the writer may open `name`: it is missing (so it will be created), a
-// regular file or a character device such as /dev/null. Anything else that
-// exists is refused; in particular opening a FIFO for writing would block until
-// some other process opened it for reading.
-bool IsWritableKind(const ZFileName& name) {
-#if defined(_WIN32)
-  (void)name;  // Windows has no file-system FIFOs; opening a pipe does not wait
-  return true;
-#else
-  struct stat status;
-  if (stat(name.c_str(), &status) != 0) return true;  // missing, or open will say why not
-  return S_ISREG(status.st_mode) || S_ISCHR(status.st_mode);
-#endif
 }
 
 // True when the host stores a code unit low byte first, as the file does, so
@@ -167,22 +146,20 @@ class ZBlockWriter {
 }  // namespace
 
 bool ZCSVTable::Save(const ZChar* path) {
-  ZFstreamWrapper<std::ofstream> file;
   if (path == nullptr || path[0] == 0) return false;
 
   Text target(path);
   if (!EndsInCsv(target)) target += TAVREL_TEXT(".csv");
-  ZFileName name;
-  if (!ToFileName(target, &name) || !IsWritableKind(name)) return false;
-  file.open(name.c_str(), std::ios::out | std::ios::binary | std::ios::trunc);
-  if (!file.is_open()) return false;
+  const std::unique_ptr<NFile::ZFile> file = NFile::ZFile::OpenForWriting(target);
+  if (!file) return false;
+  std::ostream out(file.get());
 
   const uint32_t rows = MaxRows();
   const uint32_t columns = MaxColumns();
-  ZBlockWriter writer(&file);
+  ZBlockWriter writer(&out);
   writer.AppendUnit(kByteOrderMark);
   // A failed block write ends the walk at the next row.
-  for (uint32_t r = 0; r < rows && file.good(); ++r) {
+  for (uint32_t r = 0; r < rows && out.good(); ++r) {
     const Row& row = *mRows[r];
     for (uint32_t c = 0; c < columns; ++c) {
       if (c > 0) writer.AppendUnit(kFieldSeparator);
@@ -192,7 +169,6 @@ bool ZCSVTable::Save(const ZChar* path) {
   }
   writer.Flush();
 
-  // A full disk shows here at the latest: close flushes the stream's buffer.
-  file.close();
-  return !file.fail();
+  // A full disk shows here at the latest; Close reports a failed write too.
+  return file->Close();
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Tavrel/FileName.h"
+#include "platform/File/File.h"
 
 namespace {
 
@@ -12,8 +12,8 @@ TEST(FileNameTest, WidePathsPassUnchanged) {
   const std::wstring cases[] = {L"", L"dir\\plain.csv", L"caf\u00E9", L"\U0001F600.csv",
                                 std::wstring(1, wchar_t(0xD83D)) + L"x"};
   for (const std::wstring& path : cases) {
-    ZFileName name = L"stale";
-    EXPECT_TRUE(ToFileName(path, &name)) << testing::PrintToString(path);
+    NFile::ZFileName name = L"stale";
+    EXPECT_TRUE(NFile::ToFileName(path, &name)) << testing::PrintToString(path);
     EXPECT_EQ(name, path);
   }
 }
@@ -36,7 +36,8 @@ TEST(FileNameTest, Utf16PathsBecomeUtf8Names) {
   };
   for (const Case& c : cases) {
     std::string name;
-    EXPECT_EQ(ToFileName(std::basic_string<ZChar>(c.path.begin(), c.path.end()), &name), c.ok) << c.name;
+    EXPECT_EQ(NFile::ToFileName(std::basic_string<ZChar>(c.path.begin(), c.path.end()), &name), c.ok)
+        << c.name;
     if (c.ok) {
       EXPECT_EQ(name, c.name);
     }

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #if !defined(_WIN32)
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Tavrel/Tokenizer.h"
@@ -56,21 +59,93 @@ TEST(LoadTest, PathsThatNameNoReadableFileLeaveTheTableAlone) {
 }
 
 #if !defined(_WIN32)
-TEST(LoadTest, FifoLeavesTheTableAloneWithoutWaiting) {
+// A FIFO without a writer opens at once and reads as empty: no text.
+TEST(LoadTest, FifoWithoutAWriterLeavesTheTableAloneWithoutWaiting) {
   ScratchDirectory directory;
   const std::string fifo = directory.Name() + "/fifo.csv";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  // Opening a FIFO for reading would wait for a writer that never comes.
+  // Should Load wait after all, end the process rather than hang the suite.
+  alarm(60);
   ZCSVTable table = MarkedTable();
   ExpectRefused(table, Widen(fifo).c_str(), "FIFO");
+  alarm(0);
+}
+
+// A pipe whose read end is reached as /dev/fd/N, as a shell's <(...) hands
+// one over; a thread writes `bytes` into it and closes it.
+class ZPipeWithData {
+ public:
+  explicit ZPipeWithData(const std::string& bytes) {
+    EXPECT_EQ(pipe(mEnds), 0);
+    mWriter = std::thread([this, bytes] {
+      // A reader that stops early makes write fail instead of raising SIGPIPE.
+      sigset_t pipeSignal;
+      sigemptyset(&pipeSignal);
+      sigaddset(&pipeSignal, SIGPIPE);
+      pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+      for (size_t written = 0; written < bytes.size();) {
+        const ssize_t put = write(mEnds[1], bytes.data() + written, bytes.size() - written);
+        if (put <= 0) break;
+        written += static_cast<size_t>(put);
+      }
+      close(mEnds[1]);
+    });
+  }
+  ~ZPipeWithData() {
+    close(mEnds[0]);
+    mWriter.join();
+  }
+
+  Text Path() const { return Widen("/dev/fd/" + std::to_string(mEnds[0])); }
+
+ private:
+  int mEnds[2] = {-1, -1};
+  std::thread mWriter;
+};
+
+// A pipe is read to its end, its size unknown; without a byte-order mark its
+// first bytes are read and put back, since a pipe cannot seek.
+TEST(LoadTest, LoadsFromAPipe) {
+  Cells manyRows;
+  std::string manyLines;
+  while (manyLines.size() < (3u << 19)) {  // more than a pipe holds and than one block of lines
+    manyLines += "x;\xE9\r\n";
+    manyRows.push_back({TAVREL_TEXT("x"), TAVREL_TEXT("\xE9")});
+  }
+  const struct {
+    const char* what;
+    std::string bytes;
+    Cells cells;
+  } cases[] = {
+      {"UTF-8 with mark",
+       "\xEF\xBB\xBF\x61;\xC3\xA9\r\nb;c",
+       {{TAVREL_TEXT("a"), TAVREL_TEXT("\xE9")}, {TAVREL_TEXT("b"), TAVREL_TEXT("c")}}},
+      {"Windows-1252",
+       "a;\xE9\r\nb;c",
+       {{TAVREL_TEXT("a"), TAVREL_TEXT("\xE9")}, {TAVREL_TEXT("b"), TAVREL_TEXT("c")}}},
+      {"Windows-1252 starting like a mark", "\xEF\xBB;x", {{TAVREL_TEXT("\xEF\xBB"), TAVREL_TEXT("x")}}},
+      {"UTF-16LE",
+       Utf16File(TAVREL_TEXT("a;\x6771\rb;c"), false),
+       {{TAVREL_TEXT("a"), TAVREL_TEXT("\x6771")}, {TAVREL_TEXT("b"), TAVREL_TEXT("c")}}},
+      {"UTF-16BE",
+       Utf16File(TAVREL_TEXT("a;\x6771\rb;c"), true),
+       {{TAVREL_TEXT("a"), TAVREL_TEXT("\x6771")}, {TAVREL_TEXT("b"), TAVREL_TEXT("c")}}},
+      {"1.5 MiB of Windows-1252", manyLines, manyRows},
+  };
+  for (const auto& c : cases) {
+    ZPipeWithData pipe(c.bytes);
+    ZCSVTable table = MarkedTable();
+    EXPECT_TRUE(table.Load(pipe.Path().c_str())) << c.what;
+    EXPECT_TRUE(CellsOf(table) == c.cells) << c.what << ": " << table.MaxRows() << " rows loaded";
+  }
 }
 
 TEST(LoadTest, UnreadableFileLeavesTheTableAlone) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   ScratchDirectory directory;
   const Text path = directory.Write(TAVREL_TEXT("locked.csv"), "a;b\n");
-  ZFileName name;
-  ASSERT_TRUE(ToFileName(path, &name));
+  NFile::ZFileName name;
+  ASSERT_TRUE(NFile::ToFileName(path, &name));
   ASSERT_EQ(chmod(name.c_str(), 0), 0);
   ZCSVTable table = MarkedTable();
   ExpectRefused(table, path.c_str(), "unreadable file");

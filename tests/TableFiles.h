@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Tavrel/FileName.h"
+#include "platform/File/File.h"
 
 namespace NTableFiles {
 
@@ -75,8 +75,8 @@ class ScratchDirectory {
   // Writes `bytes` to the file `name` and returns its UTF-16 path.
   Text Write(const Text& name, const std::string& bytes) const {
     const Text path = Path(name);
-    ZFileName file;
-    EXPECT_TRUE(ToFileName(path, &file));
+    NFile::ZFileName file;
+    EXPECT_TRUE(NFile::ToFileName(path, &file));
     std::ofstream out(file.c_str(), std::ios::binary);
     out.write(bytes.data(), bytes.size());
     EXPECT_TRUE(out.good()) << file;

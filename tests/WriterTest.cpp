@@ -1,11 +1,14 @@
 #include <Tavrel/Tavrel.h>
 #include <gtest/gtest.h>
 #if !defined(_WIN32)
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +16,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/TableFiles.h"
@@ -290,7 +294,8 @@ TEST_F(WriterTest, RefusesAPathWithoutAUtf8Name) {
   EXPECT_TRUE(Listing().empty());
 }
 
-// Opening a FIFO for writing waits for a reader; Save refuses one instead.
+// A FIFO without a reader does not open for writing, so Save fails at once
+// rather than wait for one.
 TEST_F(WriterTest, RefusesAFifoWithoutWaitingForAReader) {
   ASSERT_EQ(mkfifo("pipe.csv", 0600), 0);
   // Should Save wait after all, end the process rather than hang the suite.
@@ -300,7 +305,67 @@ TEST_F(WriterTest, RefusesAFifoWithoutWaitingForAReader) {
   EXPECT_TRUE(fs::is_fifo("pipe.csv"));
 }
 
-// Character devices stay writable targets, unlike FIFOs.
+// A FIFO with a reader is written like a file; here the reader is a thread
+// that takes the bytes as they come, so that Save never waits for room long.
+class ZFifoReader {
+ public:
+  explicit ZFifoReader(const char* name)
+      : mName(name), mDescriptor(open(name, O_RDONLY | O_NONBLOCK)), mReader([this] { Drain(); }) {}
+
+  // Everything written into the FIFO once its writer has closed it. A writer
+  // comes and goes here too, so that the reader stops even if Save never came.
+  Bytes Written() {
+    const int writer = open(mName.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) close(writer);
+    mReader.join();
+    close(mDescriptor);
+    return mBytes;
+  }
+
+ private:
+  // Reads until the FIFO is empty and without a writer. A reader opened without
+  // waiting sees no hang-up before a writer has come and gone.
+  void Drain() {
+    pollfd watch = {mDescriptor, POLLIN, 0};
+    unsigned char block[1 << 16];
+    while (poll(&watch, 1, -1) >= 0 || errno == EINTR) {
+      const ssize_t got = read(mDescriptor, block, sizeof block);
+      if (got == 0) return;
+      if (got > 0) mBytes.insert(mBytes.end(), block, block + got);
+      if (got < 0 && errno != EAGAIN && errno != EINTR) return;
+    }
+  }
+
+  std::string mName;
+  int mDescriptor;
+  Bytes mBytes;
+  std::thread mReader;
+};
+
+TEST_F(WriterTest, WritesIntoAFifoWithAReader) {
+  Cells manyRows(30000, {TAVREL_TEXT("Z\u00FCrich"), TAVREL_TEXT("two\nlines \"quoted\"")});
+  const struct {
+    const char* name;
+    Cells cells;
+  } cases[] = {
+      {"one cell", Cells{{TAVREL_TEXT("a")}}},
+      {"no rows", Cells()},
+      {"more than a pipe holds and than one block", manyRows},
+  };
+  // Should Save wait after all, end the process rather than hang the suite.
+  alarm(60);
+  for (const auto& c : cases) {
+    ASSERT_EQ(mkfifo("pipe.csv", 0600), 0) << c.name;
+    ZFifoReader reader("pipe.csv");
+    EXPECT_TRUE(Table(c.cells).Save(TAVREL_TEXT("pipe"))) << c.name;
+    const Bytes written = reader.Written();
+    EXPECT_TRUE(written == ExpectedFile(c.cells)) << c.name << ": " << written.size() << " bytes written";
+    RemoveAll();
+  }
+  alarm(0);
+}
+
+// Character devices are written like files.
 TEST_F(WriterTest, WritesToACharacterDevice) {
   if (!fs::exists("/dev/null")) GTEST_SKIP() << "no /dev/null";
   fs::create_symlink("/dev/null", "null.csv");

@@ -73,16 +73,18 @@ class TAVREL_API ZCSVTable {
   // The number of cells in row 0; 0 without rows.
   uint32_t MaxColumns();
 
-  // Replaces the table with the CSV file at `path`. Returns false, leaving the
-  // table unchanged, for a null, empty or unopenable path, an empty file or a
-  // regular-expression failure; returns false with the table partly filled
-  // when a record has more fields than the first.
+  // Replaces the table with the CSV file at `path`, read to its end (a pipe or
+  // FIFO too; one without a writer reads as empty, at once). Returns false,
+  // leaving the table unchanged, for a null, empty or unopenable path, a read
+  // error (a directory), an empty file or a regular-expression failure;
+  // returns false with the table partly filled when a record has more fields
+  // than the first.
   bool Load(const ZChar* path);
   // Writes the table to `path` (".csv" appended unless it ends so, in any
   // case) as UTF-16LE with a byte-order mark, every field quoted, ";" between
   // fields, CR after every row; the table's separator plays no part. Returns
   // false, creating nothing, for a null or empty path or one that cannot be
-  // opened (a FIFO or other special file is refused rather than waited on);
+  // opened (a FIFO without a reader is refused rather than waited on);
   // returns false too when any byte cannot be written or the file cannot be
   // flushed and closed (a full disk), leaving what reached it.
   bool Save(const ZChar* path);

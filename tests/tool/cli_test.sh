@@ -3,6 +3,8 @@
 # exit status, standard output and messages case by case.
 # Usage: cli_test.sh TAVREL EXAMPLES_DIR EXPECTED_DIR WORK_DIR VERSION
 set -uo pipefail
+# The last command of a pipeline runs in this shell, so `... | check` counts its failures.
+shopt -s lastpipe
 tavrel=$1 examples=$2 expected=$3 work=$4 version=$5
 
 rm -rf "$work"
@@ -82,6 +84,11 @@ done
 COLUMNS=200 script -qec "stty cols 30; $(printf '%q show %q' "$tavrel" "$cities")" /dev/null | tr -d '\r' >tty.txt
 diff -u "$expected/show-cities-narrow.txt" tty.txt >diff.txt || fail "show on a 30-column terminal:
 $(cat diff.txt)"
+
+# Pipes are read to their end: standard input, and a shell's <(...).
+printf 'a;b\n' | check 0 show-pipe.txt - show /dev/stdin
+check 0 show-pipe.txt - show <(printf 'a;b\n')
+printf '\xFF\xFEa\x00;\x00b\x00\r\x00' | check 0 show-pipe.txt - show /dev/stdin
 
 # Read with the wrong separator, a file still loads: one column.
 check 0 '~columns: 1' - info "$prices"
