@@ -1,7 +1,7 @@
 // Save: the table as a UTF-16LE CSV file, encoded into large blocks that go to
 // the file whole.
 
-#include <Tavrel/Tavrel.h>
+#include "Tavrel/Writer.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,7 +14,7 @@
 
 namespace {
 
-typedef std::basic_string<ZChar> Text;
+typedef NWriter::ZText Text;
 
 static_assert(sizeof(ZChar) == 2, "a ZChar is one UTF-16 code unit");
 
@@ -145,6 +145,25 @@ class ZBlockWriter {
 
 }  // namespace
 
+namespace NWriter {
+
+void EncodeTable(uint32_t rows, uint32_t columns, const ZRowCells& rowCells, std::ostream* out) {
+  ZBlockWriter writer(out);
+  writer.AppendUnit(kByteOrderMark);
+  // A failed block write ends the walk at the next row.
+  for (uint32_t r = 0; r < rows && out->good(); ++r) {
+    const Text* const cells = rowCells(r);
+    for (uint32_t c = 0; c < columns; ++c) {
+      if (c > 0) writer.AppendUnit(kFieldSeparator);
+      writer.AppendField(cells[c]);
+    }
+    writer.AppendUnit(kCarriageReturn);
+  }
+  writer.Flush();
+}
+
+}  // namespace NWriter
+
 bool ZCSVTable::Save(const ZChar* path) {
   if (path == nullptr || path[0] == 0) return false;
 
@@ -153,22 +172,8 @@ bool ZCSVTable::Save(const ZChar* path) {
   const std::unique_ptr<NFile::ZFile> file = NFile::ZFile::OpenForWriting(target);
   if (!file) return false;
   std::ostream out(file.get());
-
-  const uint32_t rows = MaxRows();
-  const uint32_t columns = MaxColumns();
-  ZBlockWriter writer(&out);
-  writer.AppendUnit(kByteOrderMark);
-  // A failed block write ends the walk at the next row.
-  for (uint32_t r = 0; r < rows && out.good(); ++r) {
-    const Row& row = *mRows[r];
-    for (uint32_t c = 0; c < columns; ++c) {
-      if (c > 0) writer.AppendUnit(kFieldSeparator);
-      writer.AppendField(row[c]);
-    }
-    writer.AppendUnit(kCarriageReturn);
-  }
-  writer.Flush();
-
+  const auto rowCells = [this](uint32_t row) { return mRows[row]->data(); };
+  NWriter::EncodeTable(MaxRows(), MaxColumns(), rowCells, &out);
   // A full disk shows here at the latest; Close reports a failed write too.
   return file->Close();
 }

@@ -15,10 +15,12 @@
 #include <functional>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "Tavrel/Writer.h"
 #include "tests/TableFiles.h"
 
 namespace {
@@ -78,8 +80,9 @@ struct BytesCase {
   Bytes expected;
 };
 
-TEST_F(WriterTest, WritesExactBytesWhateverTheSeparator) {
-  const BytesCase cases[] = {
+// Tables and the exact bytes of their files.
+std::vector<BytesCase> ExactBytesCases() {
+  return {
       {"no rows", Cells(), {0xFF, 0xFE}},
       {"three rows without cells", Cells(3), {0xFF, 0xFE, 0x0D, 0x00, 0x0D, 0x00, 0x0D, 0x00}},
       {"one empty cell", Cells{{Text()}}, {0xFF, 0xFE, 0x22, 0x00, 0x22, 0x00, 0x0D, 0x00}},
@@ -126,7 +129,22 @@ TEST_F(WriterTest, WritesExactBytesWhateverTheSeparator) {
         0x22, 0x00, 0x22, 0x00, 0x63, 0x00, 0x22, 0x00, 0x0D, 0x00, 0x22, 0x00, 0x22, 0x00,
         0x3B, 0x00, 0x22, 0x00, 0x78, 0x00, 0x0D, 0x00, 0x79, 0x00, 0x22, 0x00, 0x0D, 0x00}},
   };
-  for (const BytesCase& c : cases) {
+}
+
+// The encoder alone, into memory: the bytes of a table without the disk.
+TEST(WriterEncodingTest, EncodesRowsIntoExactBytes) {
+  for (const BytesCase& c : ExactBytesCases()) {
+    std::ostringstream out;
+    const uint32_t columns = c.cells.empty() ? 0 : static_cast<uint32_t>(c.cells[0].size());
+    const auto rowCells = [&c](uint32_t row) { return c.cells[row].data(); };
+    NWriter::EncodeTable(static_cast<uint32_t>(c.cells.size()), columns, rowCells, &out);
+    const std::string written = out.str();
+    EXPECT_EQ(Bytes(written.begin(), written.end()), c.expected) << c.name;
+  }
+}
+
+TEST_F(WriterTest, WritesExactBytesWhateverTheSeparator) {
+  for (const BytesCase& c : ExactBytesCases()) {
     for (int32_t separator = 0; separator <= 5; ++separator) {
       ZCSVTable table = Table(c.cells);
       table.SetSeparator(separator);
