@@ -17,10 +17,9 @@ typedef std::basic_string<ZChar> ZText;
 
 enum class ZEncoding { kANSI, kUTF8, kUTF16LE, kUTF16BE };
 
-// Reads the byte-order mark at the start of `in` and leaves `in` at the first
-// byte to decode: after EF BB BF (UTF-8), FF FE (UTF-16LE) or FE FF
-// (UTF-16BE); otherwise back at byte 0 for Windows-1252, the bytes read put
-// back (up to three), so `in` need not seek. A read error leaves `in` bad.
+// Reads the byte-order mark at the start of `in` and leaves `in` at the first byte
+// to decode: after EF BB BF (UTF-8), FF FE (UTF-16LE) or FE FF (UTF-16BE); else at
+// byte 0 for Windows-1252, the bytes read put back, so `in` need not seek.
 ZEncoding ReadMark(std::istream& in);
 
 // Reads `in` to its end a block at a time and hands its lines on to
@@ -33,16 +32,14 @@ void CollectLines(std::istream& in, const std::function<void(const char*, size_t
 // are dropped, CR units become LF, and a single byte left over is ignored.
 void DecodePairs(std::istream& in, bool bigEndian, ZText* text);
 
-// Decodes `in` from byte 0 into `text`: the mark chooses the encoding, then
-// the rest is decoded line by line (UTF-8, Windows-1252) or pair by pair
-// (UTF-16). `sizeHint` is the number of bytes expected, used to size buffers.
-// Returns false, leaving `text` alone, when reading fails before the end.
+// Decodes `in` from byte 0 into `text` as its mark says: line by line (UTF-8,
+// Windows-1252) or pair by pair (UTF-16); `sizeHint`, the bytes expected, sizes
+// buffers. Returns false, leaving `text` alone, when reading fails before the end.
 bool DecodeStream(std::istream& in, size_t sizeHint, ZText* text);
 
-// Decodes the file at `path`, read to its end, into `text`. Returns false,
-// leaving `text` alone, when `path` is null, empty or has no name on the
-// platform, names nothing that opens for reading, or reading fails before the
-// end (a directory). A pipe or FIFO without a writer reads as empty at once.
+// Decodes the file at `path`, read to its end (a FIFO without a writer: empty), into
+// `text`. Returns false, leaving `text` alone, for a null, empty or unnamable path,
+// one that does not open for reading, or a read error (a directory).
 bool ReadDecodedText(const ZChar* path, ZText* text);
 
 }  // namespace NReader

@@ -1,5 +1,7 @@
-// The bytes Save writes: a table's rows in Save's one dialect of UTF-16LE CSV,
-// gathered into large blocks that go to a stream whole.
+// The bytes Save writes, in its one dialect: UTF-16LE after a byte-order mark,
+// every field quoted with its quotation marks doubled and its line feeds
+// written as carriage returns, ";" between fields, a carriage return after
+// every row. They are gathered into large blocks that go to a stream whole.
 
 #ifndef TAVREL_TAVREL_WRITER_H_
 #define TAVREL_TAVREL_WRITER_H_
@@ -18,11 +20,9 @@ typedef std::basic_string<ZChar> ZText;
 // The cells of row `row` of the table being encoded, as many as it has columns.
 typedef std::function<const ZText*(uint32_t row)> ZRowCells;
 
-// Writes to `out` a table of `rows` rows of `columns` cells, those of row r at
-// rowCells(r): UTF-16LE after a byte-order mark, every field quoted with its
-// quotation marks doubled and its line feeds written as carriage returns, ";"
-// between fields, a carriage return after every row. A failed write ends the
-// walk after its row; the state of `out` tells.
+// Writes to `out` the bytes of a table of `rows` rows of `columns` cells, those
+// of row r at rowCells(r). A failed write ends the walk after its row; the
+// state of `out` tells.
 void EncodeTable(uint32_t rows, uint32_t columns, const ZRowCells& rowCells, std::ostream* out);
 
 }  // namespace NWriter
