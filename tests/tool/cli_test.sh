@@ -25,6 +25,15 @@ printf '\xFF\xFEa\x00\x00\xD8;\x00\x07\x00\r\x00' >odd.csv
 # An opened quotation mark never closed, over doubled quotation marks: more
 # than the regular-expression library's complexity limit allows.
 { printf '"'; printf 'a""%.0s' $(seq 10000); } >runaway.csv
+# Tables wider than any terminal: a header row of names, then two rows of cells.
+{ seq -s ';' -f 'h%g' 0 1999; for row in 1 2; do seq -s ';' -f "cell $row.%g" 0 1999; done; } >wide-2000.csv
+{ seq -s ';' -f 'column %g' 0 29; for row in 1 2; do seq -s ';' -f "value $row.%g" 0 29; done; } >wide-30.csv
+# Far more output than a pipe holds: 50,000 rows.
+seq 50000 | sed 's/.*/&;b&;c&/' >big.csv
+# A pipe whose reader has gone: opening the FIFO for reading and writing
+# gives the writing end a reader, closing it takes the reader away again.
+mkfifo closed.fifo
+exec {reader}<>closed.fifo {closed_pipe}>closed.fifo {reader}<&-
 
 failures=0
 fail() {
@@ -51,6 +60,28 @@ $(cat diff.txt)" ;;
   [ "$stderr" = - ] || grep -qF -- "$stderr" err.txt || fail "$name: messages lack '$stderr': $(cat err.txt)"
 }
 
+# check_unwritable STATUS STDERR HOW ARGS...: runs tavrel ARGS with a standard
+# output that takes nothing: HOW is 'full' (/dev/full) or 'closed' (a pipe
+# whose reader has gone). STDERR is text that the messages must contain, or ''
+# when there must be none.
+check_unwritable() {
+  local status=$1 stderr=$2 how=$3
+  shift 3
+  local name="tavrel $* (standard output $how)"
+  if [ "$how" = full ]; then
+    "$tavrel" "$@" >/dev/full 2>err.txt
+  else
+    "$tavrel" "$@" >&"$closed_pipe" 2>err.txt
+  fi
+  local got=$?
+  [ "$got" -eq "$status" ] || fail "$name: exit status $got, expected $status; stderr: $(cat err.txt)"
+  if [ -z "$stderr" ]; then
+    [ -s err.txt ] && fail "$name: messages where none belong: $(cat err.txt)"
+  else
+    grep -qF -- "$stderr" err.txt || fail "$name: messages lack '$stderr': $(cat err.txt)"
+  fi
+}
+
 cities=$examples/cities-utf8.csv
 orders=$examples/orders-utf16le.csv
 tasks=$examples/tasks-utf16be.csv
@@ -67,8 +98,20 @@ check 0 show-tasks.txt - show --full --separator '|' "$tasks"
 check 0 show-prices.txt - show --full --separator , "$prices"
 check 0 show-prices-rows.txt - show "$prices" -s 0 --rows 3
 COLUMNS=30 check 0 show-cities-narrow.txt - show "$cities"
+check 0 show-cities-columns.txt - show --columns 1-2 "$cities"
+check 0 show-cities-columns.txt - show -c 1-2 "$cities"
+check 0 show-cities-last-columns.txt - show --columns 2- "$cities"
+check 0 show-cities-last-columns.txt - show --columns 2-99 "$cities"
+check 0 show-cities-one-column.txt - show --columns 3 --rows 2 "$cities"
+check 0 "~[\"Note\"]," - show --json --columns 3 "$cities"
+check 0 "~[\"Country\",\"Population\"]," - show --json --columns 1-2 "$cities"
 check 0 info-cities.txt - info "$cities"
 check 0 info-orders.txt - info -s tab "$orders"
+check 0 info-orders.txt - info -s '\t' "$orders"
+check 0 info-orders.txt - info -s $'\t' "$orders"
+check 0 info-orders.txt - info --separator=$'\t' "$orders"
+check 0 info-orders.txt - info --separator='\t' "$orders"
+check 0 show-orders.txt - show --full --separator $'\t' "$orders"
 check 0 info-tasks.txt - info -s 2 "$tasks"
 check 0 info-prices.txt - info -s , "$prices"
 check 0 show-odd.txt - show --full odd.csv
@@ -90,6 +133,44 @@ printf 'a;b\n' | check 0 show-pipe.txt - show /dev/stdin
 check 0 show-pipe.txt - show <(printf 'a;b\n')
 printf '\xFF\xFEa\x00;\x00b\x00\r\x00' | check 0 show-pipe.txt - show /dev/stdin
 
+# Tables wider than the terminal: the columns that fit, and how many did not.
+COLUMNS=100 check 0 show-wide-2000.txt - show wide-2000.csv
+COLUMNS=100 check 0 show-wide-2000-end.txt - show --columns 1995- wide-2000.csv
+COLUMNS=100 check 0 show-wide-30.txt - show wide-30.csv
+check 0 show-wide-30-range.txt - show --columns 10-12 wide-30.csv
+check 0 "~| 29" - show --full wide-30.csv
+COLUMNS=20 script -qec "stty cols 100; $(printf '%q show %q' "$tavrel" wide-2000.csv)" /dev/null | tr -d '\r' >tty.txt
+diff -u "$expected/show-wide-2000.txt" tty.txt >diff.txt || fail "show wide-2000.csv on a 100-column terminal:
+$(cat diff.txt)"
+
+# Standard output that takes nothing: a full device is an error, whatever the
+# command; a reader that has gone ends the tool quietly.
+for how in full closed; do
+  [ "$how" = full ] && status=1 message="tavrel: cannot write to standard output: No space left on device"
+  [ "$how" = closed ] && status=0 message=''
+  check_unwritable "$status" "$message" "$how" show big.csv
+  check_unwritable "$status" "$message" "$how" show --full big.csv
+  check_unwritable "$status" "$message" "$how" show --json big.csv
+  check_unwritable "$status" "$message" "$how" show "$cities"
+  check_unwritable "$status" "$message" "$how" info "$cities"
+  check_unwritable "$status" "$message" "$how" convert "$cities" "unwritable-$how"
+  check_unwritable "$status" "$message" "$how" --help
+  check_unwritable "$status" "$message" "$how" show --help
+  check_unwritable "$status" "$message" "$how" --version
+done
+# Errors still say what they are, whatever standard output is.
+check_unwritable 1 "missing.csv: No such file or directory" full show missing.csv
+check_unwritable 2 "subcommand" full
+# A reader that stops after the first line: the same line as in the whole output.
+for args in show "show --full" "show --json"; do
+  "$tavrel" $args big.csv >whole.txt 2>/dev/null
+  "$tavrel" $args big.csv 2>err.txt | head -1 >head.txt
+  status=${PIPESTATUS[0]}
+  [ "$status" -eq 0 ] || fail "tavrel $args big.csv | head -1: exit status $status; stderr: $(cat err.txt)"
+  [ -s err.txt ] && fail "tavrel $args big.csv | head -1: messages where none belong: $(cat err.txt)"
+  [ "$(cat head.txt)" = "$(head -1 whole.txt)" ] || fail "tavrel $args big.csv | head -1 printed $(cat head.txt)"
+done
+
 # Read with the wrong separator, a file still loads: one column.
 check 0 '~columns: 1' - info "$prices"
 
@@ -104,7 +185,7 @@ cmp -s <(head -c 2 orders.csv) <(printf '\xFF\xFE') || fail "convert wrote no UT
 # Files the library refuses.
 check 1 - "missing.csv: No such file or directory" show missing.csv
 check 1 - "folder.csv: it is a directory" info folder.csv
-check 1 - "fifo.csv: it is not a regular file" show fifo.csv
+check 1 - "fifo.csv: it holds no text" show fifo.csv
 check 1 - "empty.csv: it holds no text" show empty.csv
 check 1 - "mark-only.csv: it holds no text" show mark-only.csv
 check 1 - "utf16-mark-only.csv: it holds no text" info utf16-mark-only.csv
@@ -112,12 +193,24 @@ check 1 - "wider.csv: row 2 has more fields than the first row, which has 2" sho
 check 1 - "RegEx error: " show runaway.csv
 check 1 - "runaway.csv: the regular-expression step failed" info runaway.csv
 check 1 - "not UTF-8" show $'bad\xFFname.csv'
-check 1 - "cannot write no/such/folder/out.csv" convert "$cities" no/such/folder/out
+check 1 - "cannot write no/such/folder/out.csv: No such file or directory" convert "$cities" no/such/folder/out
+check 1 - "cannot write empty.csv/out.csv: Not a directory" convert "$cities" empty.csv/out
 check 1 - "not UTF-8" convert "$cities" $'bad\xFFname.csv'
-check 1 - "fifo.csv: it could not be created" convert "$cities" fifo.csv
+check 1 - "fifo.csv: it is a FIFO that no one reads" convert "$cities" fifo.csv
+check 1 - "cannot write folder.csv: it is a directory" convert "$cities" folder.csv
+check 1 - "cannot write folder.csv: it is a directory" convert "$cities" folder
+check 1 - "cannot write samples: it is a directory; name the file to write" convert "$cities" samples
+check 1 - "cannot write samples/: a name ending in '/' names a directory" convert "$cities" samples/
+check 1 - "cannot write new/: a name ending in '/' names a directory" convert "$cities" new/
+check 1 - "cannot write .: it is a directory" convert "$cities" .
+ln -s /dev/full full.csv
+check 1 - "cannot write full.csv: No space left on device" convert "$cities" full
+[ -e samples.csv ] || [ -e samples/.csv ] || [ -e new ] || [ -e ..csv ] && fail "convert wrote beside or into a directory"
 if [ "$(id -u)" -ne 0 ]; then
   cp "$cities" unreadable.csv && chmod 000 unreadable.csv
   check 1 - "unreadable.csv: it cannot be read" show unreadable.csv
+  mkdir read-only && chmod 555 read-only
+  check 1 - "cannot write read-only/out.csv: Permission denied" convert "$cities" read-only/out
 fi
 [ -e missing.csv.csv ] || [ -e out.csv ] && fail "a refused load wrote a file"
 
@@ -132,6 +225,14 @@ check 2 - ", ; | : # tab or its ID 0 to 5" info -s '' "$cities"
 check 2 - "--rows" show --rows -1 "$cities"
 check 2 - "--rows" show --rows many "$cities"
 check 2 - "--json" info --json "$cities"
+check 2 - "--columns" info --columns 1-2 "$cities"
+check 2 - "'3-1' is not a column range" show --columns 3-1 "$cities"
+check 2 - "'x' is not a column range" show --columns x "$cities"
+check 2 - "'-1' is not a column range" show --columns=-1 "$cities"
+check 2 - "'1-2-3' is not a column range" show --columns 1-2-3 "$cities"
+check 2 - "'' is not a column range" show --columns '' "$cities"
+check 2 - "--columns starts at column 4, but the columns of $cities are 0 to 3" show --columns 4 "$cities"
+check 2 - "--columns starts at column 9, but the columns" show --json --columns 9-12 "$cities"
 
 check 0 "~show" - --help
 check 0 "~--separator" - show --help

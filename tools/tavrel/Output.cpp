@@ -1,92 +1,180 @@
 #include "Output.h"
 
 #include <algorithm>
+#include <cctype>
 #include <nlohmann/json.hpp>
 #include <numeric>
-#include <string>
+#include <utility>
 
 #include "Text.h"
 
 namespace tavrel_tool {
 namespace {
 
+// What stands between two columns of the grid: " | " in the lines, "-+-" in
+// the rule.
+const int kGapWidth = 3;
+
+// A cut cell keeps at least this many terminal columns, its "…" included, so
+// that it still shows something of the text (unless its column number is
+// wider still).
+const int kNarrowestCut = 3;
+
 std::u32string Number(uint32_t value) {
   const std::string digits = std::to_string(value);
   return std::u32string(digits.begin(), digits.end());
 }
 
-// Writes one grid line: `label` right-aligned in `label_width`, then the
-// cells fitted to `widths`, without the padding at the end of the line.
-void PrintLine(const std::u32string& label, int label_width, const std::vector<std::u32string>& cells,
-               const std::vector<int>& widths, std::ostream& out) {
-  std::u32string line(label_width - DisplayWidth(label), U' ');
-  line += label;
-  for (size_t column = 0; column < cells.size(); ++column) {
-    line += U" | ";
-    line += FitToWidth(cells[column], widths[column]);
+// Reads `text`, decimal digits only, into `value`. False when `text` is empty,
+// holds anything else or is too large for a column number.
+bool ParseColumnNumber(const std::string& text, uint32_t* value) {
+  if (text.empty()) return false;
+  uint64_t number = 0;
+  for (char digit : text) {
+    if (!std::isdigit(static_cast<unsigned char>(digit))) return false;
+    number = number * 10 + static_cast<uint64_t>(digit - '0');
+    if (number > UINT32_MAX) return false;
   }
-  line.erase(line.find_last_not_of(U' ') + 1);
-  out << ToUtf8(line) << '\n';
+  *value = static_cast<uint32_t>(number);
+  return true;
+}
+
+// One past the last column of `table` that `selection` takes.
+uint32_t EndColumn(ZCSVTable& table, const Selection& selection) {
+  return selection.last_column < table.MaxColumns() ? selection.last_column + 1 : table.MaxColumns();
+}
+
+// One column of the grid: its lines (the column number, then its cell of each
+// row, made one line by OneLine) and the widths it may take.
+struct GridColumn {
+  std::vector<std::u32string> lines;
+  int natural = 0;    // the display width of its widest line
+  int narrowest = 0;  // the least it may be cut to
+};
+
+GridColumn ReadColumn(ZCSVTable& table, uint32_t column, uint32_t rows) {
+  GridColumn out;
+  out.lines.push_back(Number(column));
+  for (uint32_t row = 0; row < rows; ++row) out.lines.push_back(OneLine(CodePoints(table.Get(row, column))));
+  for (const std::u32string& line : out.lines) out.natural = std::max(out.natural, DisplayWidth(line));
+  out.narrowest = std::max(DisplayWidth(out.lines.front()), std::min(out.natural, kNarrowestCut));
+  return out;
+}
+
+// Writes line `line` of the grid (0 the header): `label` right-aligned in
+// `label_width`, then that line of each column fitted to its width, without
+// the padding at the end.
+void PrintLine(const std::u32string& label, int label_width, const std::vector<GridColumn>& columns,
+               const std::vector<int>& widths, size_t line, std::ostream& out) {
+  std::u32string text(label_width - DisplayWidth(label), U' ');
+  text += label;
+  for (size_t column = 0; column < columns.size(); ++column) {
+    text += U" | ";
+    text += FitToWidth(columns[column].lines[line], widths[column]);
+  }
+  text.erase(text.find_last_not_of(U' ') + 1);
+  out << ToUtf8(text) << '\n';
+}
+
+// Writes "(N more rows)" and the like, a line, when `count` is above 0.
+void PrintLeftOut(uint32_t count, const char* noun, std::ostream& out) {
+  if (count > 0) out << '(' << count << " more " << noun << (count == 1 ? ")\n" : "s)\n");
 }
 
 }  // namespace
 
-std::vector<int> FitColumns(const std::vector<int>& natural, int available) {
-  if (natural.empty() || std::accumulate(natural.begin(), natural.end(), 0) <= available) return natural;
-  // The columns narrower than an equal share keep their width and leave the
-  // rest of the room to the wider ones, which share it equally.
-  std::vector<int> sorted = natural;
-  std::sort(sorted.begin(), sorted.end());
-  int room = available;
-  int wide = static_cast<int>(sorted.size());
-  for (int width : sorted) {
-    if (width > room / wide) break;
-    room -= width;
-    --wide;
+bool ParseColumnRange(const std::string& text, Selection* selection) {
+  const size_t dash = text.find('-');
+  uint32_t first = 0;
+  if (!ParseColumnNumber(text.substr(0, dash), &first)) return false;
+  uint32_t last = first;
+  if (dash != std::string::npos) {
+    const std::string after = text.substr(dash + 1);
+    last = UINT32_MAX;
+    if (!after.empty() && !ParseColumnNumber(after, &last)) return false;
   }
-  const int cap = std::max(1, room / wide);
-  std::vector<int> widths;
-  for (int width : natural) widths.push_back(std::min(width, cap));
-  return widths;
+  if (first > last) return false;
+  selection->first_column = first;
+  selection->last_column = last;
+  return true;
 }
 
-void PrintGrid(ZCSVTable& table, uint32_t rows, int terminal_width, std::ostream& out) {
-  rows = std::min(rows, table.MaxRows());
-  const uint32_t columns = table.MaxColumns();
-
-  std::vector<std::u32string> header;
-  std::vector<int> natural;
-  for (uint32_t column = 0; column < columns; ++column) {
-    header.push_back(Number(column));
-    natural.push_back(DisplayWidth(header.back()));
-  }
-  std::vector<std::vector<std::u32string>> cells(rows);
-  for (uint32_t row = 0; row < rows; ++row) {
-    for (uint32_t column = 0; column < columns; ++column) {
-      cells[row].push_back(OneLine(CodePoints(table.Get(row, column))));
-      natural[column] = std::max(natural[column], DisplayWidth(cells[row].back()));
+std::vector<int> FitColumns(const std::vector<int>& natural, const std::vector<int>& narrowest,
+                            int available) {
+  if (natural.empty() || std::accumulate(natural.begin(), natural.end(), 0) <= available) return natural;
+  // The widths when no column may be wider than `cap`; their sum grows with
+  // `cap`, so the largest `cap` that fits is found by halving.
+  const auto capped = [&](int cap) {
+    std::vector<int> widths;
+    for (size_t column = 0; column < natural.size(); ++column) {
+      widths.push_back(std::max(narrowest[column], std::min(natural[column], cap)));
+    }
+    return widths;
+  };
+  const auto fits = [&](int cap) {
+    const std::vector<int> widths = capped(cap);
+    return std::accumulate(widths.begin(), widths.end(), 0) <= available;
+  };
+  int low = 0;
+  int high = *std::max_element(natural.begin(), natural.end());
+  while (low < high) {
+    const int middle = low + (high - low + 1) / 2;
+    if (fits(middle)) {
+      low = middle;
+    } else {
+      high = middle - 1;
     }
   }
+  return capped(low);
+}
 
+void PrintGrid(ZCSVTable& table, const Selection& selection, int terminal_width, std::ostream& out) {
+  const uint32_t rows = std::min(selection.rows, table.MaxRows());
+  const uint32_t end_column = EndColumn(table, selection);
   const std::u32string corner = U"row";
   const int label_width = std::max(DisplayWidth(corner), rows > 0 ? DisplayWidth(Number(rows - 1)) : 0);
-  const std::vector<int> widths =
-      terminal_width > 0 ? FitColumns(natural, terminal_width - label_width - 3 * static_cast<int>(columns))
-                         : natural;
 
-  PrintLine(corner, label_width, header, widths, out);
+  // Columns are read one at a time, so that a table far wider than the
+  // terminal costs no more than what is shown.
+  std::vector<GridColumn> columns;
+  int least_width = label_width;
+  for (uint32_t column = selection.first_column; column < end_column; ++column) {
+    GridColumn next = ReadColumn(table, column, rows);
+    least_width += kGapWidth + next.narrowest;
+    if (terminal_width > 0 && !columns.empty() && least_width > terminal_width) break;
+    columns.push_back(std::move(next));
+  }
+
+  std::vector<int> natural;
+  std::vector<int> narrowest;
+  for (const GridColumn& column : columns) {
+    natural.push_back(column.natural);
+    narrowest.push_back(column.narrowest);
+  }
+  const int gaps = kGapWidth * static_cast<int>(columns.size());
+  const std::vector<int> widths =
+      terminal_width > 0 ? FitColumns(natural, narrowest, terminal_width - label_width - gaps) : natural;
+
+  PrintLine(corner, label_width, columns, widths, 0, out);
   std::string rule(label_width, '-');
   for (int width : widths) rule += "-+-" + std::string(width, '-');
   out << rule << '\n';
-  for (uint32_t row = 0; row < rows; ++row) PrintLine(Number(row), label_width, cells[row], widths, out);
+  for (uint32_t row = 0; row < rows && out; ++row) {
+    PrintLine(Number(row), label_width, columns, widths, row + 1, out);
+  }
+
+  PrintLeftOut(table.MaxRows() - rows, "row", out);
+  const uint32_t wanted = end_column > selection.first_column ? end_column - selection.first_column : 0;
+  PrintLeftOut(wanted - static_cast<uint32_t>(columns.size()), "column", out);
 }
 
-void PrintJson(ZCSVTable& table, uint32_t rows, std::ostream& out) {
-  rows = std::min(rows, table.MaxRows());
+void PrintJson(ZCSVTable& table, const Selection& selection, std::ostream& out) {
+  const uint32_t rows = std::min(selection.rows, table.MaxRows());
+  const uint32_t end_column = EndColumn(table, selection);
   out << '[';
-  for (uint32_t row = 0; row < rows; ++row) {
+  for (uint32_t row = 0; row < rows && out; ++row) {
     nlohmann::json cells = nlohmann::json::array();
-    for (uint32_t column = 0; column < table.MaxColumns(); ++column) {
+    for (uint32_t column = selection.first_column; column < end_column; ++column) {
       cells.push_back(ToUtf8(CodePoints(table.Get(row, column))));
     }
     out << (row == 0 ? "\n  " : ",\n  ") << cells.dump();

@@ -8,25 +8,47 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace tavrel_tool {
 
-// Column widths that fit in `available` terminal columns. All columns keep
-// their `natural` widths when these fit; otherwise the widest are narrowed to
-// one common width, the largest that fits, but never below 1.
-std::vector<int> FitColumns(const std::vector<int>& natural, int available);
+// The part of a table that show prints: its first `rows` rows and its columns
+// `first_column` to `last_column`, both included; a table that ends before
+// either limit is printed to its end.
+struct Selection {
+  uint32_t rows = UINT32_MAX;
+  uint32_t first_column = 0;
+  uint32_t last_column = UINT32_MAX;
+};
 
-// Prints the first `rows` rows of `table` (all when it has fewer) as a grid in
-// UTF-8: a header line of column numbers, a rule, then one line per row led by
-// its row number, every cell on one line (see OneLine). With a
-// `terminal_width` above 0, cells are cut so that lines fit in it; with 0 they
-// are shown whole.
-void PrintGrid(ZCSVTable& table, uint32_t rows, int terminal_width, std::ostream& out);
+// Reads a column range as --columns gives it into `selection`: "A-B" (columns
+// A to B), "A-" (A to the last) or "A" (A alone), column numbers from 0 in
+// decimal digits, A no greater than B. Returns false, leaving `selection` as
+// it was, for anything else.
+bool ParseColumnRange(const std::string& text, Selection* selection);
 
-// Prints the first `rows` rows of `table` as a JSON array of arrays of
-// strings, one row a line. Unpaired surrogates are written as U+FFFD.
-void PrintJson(ZCSVTable& table, uint32_t rows, std::ostream& out);
+// Column widths that fit in `available` terminal columns, each between its
+// `narrowest` and its `natural` width (narrowest[i] <= natural[i]). All keep
+// their natural widths when these fit; otherwise the widest are narrowed to
+// one common width, the largest that fits, but none below its narrowest, so
+// the widths exceed `available` when even the narrowest do.
+std::vector<int> FitColumns(const std::vector<int>& natural, const std::vector<int>& narrowest,
+                            int available);
+
+// Prints `selection` of `table` as a grid in UTF-8: a header line of column
+// numbers, a rule, then one line per row led by its row number, every cell on
+// one line (see OneLine). With a `terminal_width` above 0, the grid takes as
+// many columns as fit in it (at least one), cutting cells but never a column
+// number; with 0 it takes all and shows cells whole. Closing lines count the
+// rows and the columns of `selection` left out: "(2 more rows)",
+// "(1 more column)". Stops early once `out` fails.
+void PrintGrid(ZCSVTable& table, const Selection& selection, int terminal_width, std::ostream& out);
+
+// Prints `selection` of `table` as a JSON array of arrays of strings, one row
+// a line. Unpaired surrogates are written as U+FFFD. Stops early once `out`
+// fails.
+void PrintJson(ZCSVTable& table, const Selection& selection, std::ostream& out);
 
 }  // namespace tavrel_tool
 
