@@ -4,7 +4,7 @@
 #ifndef TAVREL_UTIL_TEXTCONV_H_
 #define TAVREL_UTIL_TEXTCONV_H_
 
-#include <Tavrel/Tavrel.h>
+#include <Tavrel/Char.h>
 
 #include <cstdint>
 #include <string>

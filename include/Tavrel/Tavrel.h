@@ -10,31 +10,13 @@
 #ifndef TAVREL_TAVREL_H_
 #define TAVREL_TAVREL_H_
 
+#include <Tavrel/Char.h>
+#include <Tavrel/TavrelExport.h>
+
 #include <cstdint>
-#include <cwchar>
 #include <memory>
 #include <string>
 #include <vector>
-
-#if defined(_WIN32)
-#if defined(TAVREL_BUILDING)
-#define TAVREL_API __declspec(dllexport)
-#else
-#define TAVREL_API __declspec(dllimport)
-#endif
-#else
-#define TAVREL_API __attribute__((visibility("default")))
-#endif
-
-// One UTF-16 code unit: wchar_t where it is 16 bits wide (Windows), char16_t
-// elsewhere. TAVREL_TEXT("abc") makes a ZChar string literal on either.
-#if WCHAR_MAX == 0xFFFF
-typedef wchar_t ZChar;
-#define TAVREL_TEXT(literal) L##literal
-#else
-typedef char16_t ZChar;
-#define TAVREL_TEXT(literal) u##literal
-#endif
 
 class TAVREL_API ZCSVTable {
  public:

@@ -4,7 +4,7 @@
 #ifndef TAVREL_PLATFORM_CODEPAGE_CODEPAGE_H_
 #define TAVREL_PLATFORM_CODEPAGE_CODEPAGE_H_
 
-#include <Tavrel/Tavrel.h>
+#include <Tavrel/Char.h>
 
 #include <cstdint>
 

@@ -4,7 +4,7 @@
 #ifndef TAVREL_PLATFORM_FILE_FILE_H_
 #define TAVREL_PLATFORM_FILE_FILE_H_
 
-#include <Tavrel/Tavrel.h>
+#include <Tavrel/Char.h>
 
 #include <cstddef>
 #include <ios>

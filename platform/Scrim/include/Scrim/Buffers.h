@@ -5,19 +5,10 @@
 #ifndef SCRIM_BUFFERS_H_
 #define SCRIM_BUFFERS_H_
 
-#include <Tavrel/Tavrel.h>
+#include <Scrim/ScrimExport.h>
+#include <Tavrel/Char.h>
 
 #include <cstdint>
-
-#if defined(_WIN32)
-#if defined(SCRIM_BUILDING)
-#define SCRIM_API __declspec(dllexport)
-#else
-#define SCRIM_API __declspec(dllimport)
-#endif
-#else
-#define SCRIM_API __attribute__((visibility("default")))
-#endif
 
 namespace NBuffers {
 

@@ -3,19 +3,10 @@
 #ifndef TALLIS_LOGGING_H_
 #define TALLIS_LOGGING_H_
 
-#include <Tavrel/Tavrel.h>
+#include <Tallis/TallisExport.h>
+#include <Tavrel/Char.h>
 
 #include <cstdint>
-
-#if defined(_WIN32)
-#if defined(TALLIS_BUILDING)
-#define TALLIS_API __declspec(dllexport)
-#else
-#define TALLIS_API __declspec(dllimport)
-#endif
-#else
-#define TALLIS_API __attribute__((visibility("default")))
-#endif
 
 namespace Logging {
 
