@@ -13,7 +13,7 @@
 
 namespace tavrel_tool {
 
-// The part of a table that show prints: its first `rows` rows and its columns
+// What show prints of a table: its first `rows` rows and its columns
 // `first_column` to `last_column`, both included; a table that ends before
 // either limit is printed to its end.
 struct Selection {
