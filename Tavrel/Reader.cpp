@@ -1,6 +1,5 @@
 #include "Tavrel/Reader.h"
 
-#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>

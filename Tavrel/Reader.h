@@ -4,7 +4,7 @@
 #ifndef TAVREL_TAVREL_READER_H_
 #define TAVREL_TAVREL_READER_H_
 
-#include <Tavrel/Tavrel.h>
+#include <Tavrel/Char.h>
 
 #include <cstddef>
 #include <functional>

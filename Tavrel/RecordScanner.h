@@ -14,7 +14,7 @@
 #ifndef TAVREL_TAVREL_RECORDSCANNER_H_
 #define TAVREL_TAVREL_RECORDSCANNER_H_
 
-#include <Tavrel/Tavrel.h>
+#include <Tavrel/Char.h>
 
 #include <cstddef>
 #include <cstdint>

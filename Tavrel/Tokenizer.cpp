@@ -39,6 +39,20 @@ void LogRegexError(const char* description) {
   LogMessage(message.release(), __FILE__, kRegexErrorLine, kRegexErrorCode, Logging::ZLevel(0));
 }
 
+// Copies the inside of a quoted field, from `inside` to its closing quotation
+// mark or to `end`, to `out` with each pair of quotation marks made single;
+// returns the units copied. The inside holds single units other than a
+// quotation mark and such pairs. `out` may start up to `inside`: it never
+// overtakes the units still to be read.
+size_t Unquote(const ZChar* inside, const ZChar* end, ZChar* out) {
+  ZChar* const start = out;
+  for (const ZChar* unit = inside; unit < end; ++unit) {
+    if (*unit == kQuote && (unit + 1 == end || *++unit != kQuote)) break;
+    *out++ = *unit;
+  }
+  return static_cast<size_t>(out - start);
+}
+
 }  // namespace
 
 ZText RecordPattern(ZChar separator) {
@@ -70,13 +84,10 @@ void SplitRecords(ZText* text, ZChar separator, ZTokenList* tokens) {
 
 const ZChar* FieldValue(const ZChar* token, ZText* scratch) {
   if (token[0] != kQuote) return token;
-  // The inside holds single non-quote units and pairs of quotation marks;
-  // the first quotation mark that is not one of a pair closes the field.
-  scratch->clear();
-  for (const ZChar* unit = token + 1; *unit != 0; ++unit) {
-    if (*unit == kQuote && *++unit != kQuote) break;
-    scratch->push_back(*unit);
-  }
+  const ZChar* const inside = token + 1;
+  const size_t length = std::char_traits<ZChar>::length(inside);
+  scratch->resize(length);
+  scratch->resize(Unquote(inside, inside + length, &(*scratch)[0]));
   return scratch->c_str();
 }
 
@@ -155,14 +166,9 @@ const ZChar* FieldValueInPlace(ZChar* units, const NRecordScanner::ZMatch& match
     *length = match.end - match.begin;
     return units + match.begin;
   }
-  ZChar* value = units + match.begin;
-  size_t kept = 0;
-  for (size_t at = match.begin + 1; at + 1 < match.end; ++at) {
-    if (units[at] == kQuote) ++at;  // the first of a pair
-    value[kept++] = units[at];
-  }
-  value[kept] = 0;
-  *length = kept;
+  ZChar* const value = units + match.begin;
+  *length = Unquote(value + 1, units + match.end, value);
+  value[*length] = 0;
   return value;
 }
 
