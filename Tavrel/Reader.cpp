@@ -17,9 +17,9 @@ const ZChar kCarriageReturn = TAVREL_TEXT('\r');
 }  // namespace
 
 ZEncoding ReadMark(std::istream& in) {
-  const int end = std::istream::traits_type::eof();
+  constexpr int end = std::istream::traits_type::eof();
   int bytesRead = 0;
-  const auto next = [&in, &bytesRead, end] {
+  const auto next = [&in, &bytesRead] {
     const int byte = in.get();
     if (byte != end) ++bytesRead;
     return byte;
