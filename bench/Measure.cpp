@@ -69,8 +69,7 @@ bool HandsOver(const Text& path) {
   ZCSVTable table;
   const ZChar separator = table.GetSeparator(table.GetSeparatorID());
   const auto budget = NRecordScanner::SafeBudget(text.size(), separator);
-  const auto anyMatch = [](const NRecordScanner::ZMatch&) { return true; };
-  return NRecordScanner::Scan(text.data(), text.size(), separator, budget, anyMatch) < text.size();
+  return NRecordScanner::FirstSearchOverBudget(text.data(), text.size(), separator, budget) < text.size();
 }
 
 }  // namespace
