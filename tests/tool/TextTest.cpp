@@ -82,6 +82,7 @@ TEST(TextTest, OneLineEscapesWhatATerminalCannotShow) {
       {U"cr\r tab\t", U"cr\\r tab\\t"},
       {U"C:\\new", U"C:\\\\new"},
       {U"bell\a", U"bell\\u0007"},
+      {std::u32string(U"nul\0end", 7), U"nul\\u0000end"},
       {U"del\x7F", U"del\\u007F"},
       {U"c1\x85", U"c1\\u0085"},
       {std::u32string{0xDC00}, U"\\uDC00"},

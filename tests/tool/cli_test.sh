@@ -28,6 +28,11 @@ printf '\xFF\xFEa\x00\x00\xD8;\x00\x07\x00\r\x00' >odd.csv
 # Tables wider than any terminal: a header row of names, then two rows of cells.
 { seq -s ';' -f 'h%g' 0 1999; for row in 1 2; do seq -s ';' -f "cell $row.%g" 0 1999; done; } >wide-2000.csv
 { seq -s ';' -f 'column %g' 0 29; for row in 1 2; do seq -s ';' -f "value $row.%g" 0 29; done; } >wide-30.csv
+# Text the record pattern drops: before a stray quotation mark, whose field
+# then takes a line break; a table whose saved form does not load back (an
+# empty cell ends a row, and the next row begins with a cell ";x").
+printf 'item;size\nPipe 12" long;2\nTV;55"\n' >dropped.csv
+printf 'a;\n";x";b\n' >no-read-back.csv
 # Far more output than a pipe holds: 50,000 rows.
 seq 50000 | sed 's/.*/&;b&;c&/' >big.csv
 # A pipe whose reader has gone: opening the FIFO for reading and writing
@@ -171,6 +176,32 @@ for args in show "show --full" "show --json"; do
   [ "$(cat head.txt)" = "$(head -1 whole.txt)" ] || fail "tavrel $args big.csv | head -1 printed $(cat head.txt)"
 done
 
+# check: what a Load drops, where, and the exit status that says so.
+check 0 "~$cities: nothing to report" - check "$cities"
+check 0 "~nothing to report" - check -s tab "$orders"
+check 0 "~nothing to report" - check --separator , "$prices"
+check 1 "~dropped.csv:2: row 1, column 0: Load drops this text (the quotation mark after it opens a field that runs to line 3, taking 1 line break into one cell): \"Pipe 12\"" - check dropped.csv
+check 1 '~"kind": "dropped-text"' - check --json dropped.csv
+check 0 "~[]" - check --json "$cities"
+check 1 "~try --separator tab" - check "$orders"
+check 1 "~try --separator ," - check "$prices"
+check 1 "~wider.csv:3: row 2, column 2: this record has more fields than the 2 of the first" - check wider.csv
+check 1 "~the regular-expression library gives up on this file" - check runaway.csv
+check 1 "~the file holds no text" - check empty.csv
+check 1 "~the file holds no text" - check fifo.csv
+check 1 "~Load reads the file as Windows-1252, but it is UTF-8" - check <(printf 'Ren\xC3\xA9e\n')
+check 1 "~a NUL byte cuts this line: Load drops it and the 3 bytes after it: \"xyz\"" - check <(printf 'a\0xyz\n')
+check 1 "~Load ends UTF-16 lines at CR only" - check <(printf '\xFF\xFEa\x00\n\x00b\x00\n\x00')
+check 1 - "cannot check missing.csv: No such file or directory" check missing.csv
+check 1 - "cannot check folder.csv: it is a directory" check folder.csv
+check 2 - "FILE" check
+check_unwritable 1 "tavrel: cannot write to standard output: No space left on device" full check dropped.csv
+# show and info load it all the same, and point at check on standard error.
+check 0 - "the Load of dropped.csv dropped text in 1 place; \`tavrel check dropped.csv\` shows where" show dropped.csv
+check 0 - "\`tavrel check --separator , dropped.csv\` shows where" info -s , dropped.csv
+"$tavrel" show "$cities" >/dev/null 2>err.txt
+[ -s err.txt ] && fail "show $cities: messages where none belong: $(cat err.txt)"
+
 # Read with the wrong separator, a file still loads: one column.
 check 0 '~columns: 1' - info "$prices"
 
@@ -181,6 +212,12 @@ check 0 "~cities.CSV: 5 rows, 4 columns" - convert "$cities" cities.CSV
 check 0 show-cities-full.txt - show --full cities.CSV
 [ -e cities.CSV.csv ] && fail "convert appended .csv to a name ending in .CSV"
 cmp -s <(head -c 2 orders.csv) <(printf '\xFF\xFE') || fail "convert wrote no UTF-16LE byte-order mark"
+"$tavrel" convert "$cities" cities-again >/dev/null 2>err.txt
+[ -s err.txt ] && fail "convert $cities: messages where none belong: $(cat err.txt)"
+# ... except where it cannot: then it says where, and still exits 0.
+check 0 "~no-read-back-out.csv: 2 rows, 2 columns" \
+  "warning: no-read-back-out.csv will not load back as the table it holds: at no-read-back-out.csv:1: row 0, column 1" \
+  convert no-read-back.csv no-read-back-out
 
 # Files the library refuses.
 check 1 - "missing.csv: No such file or directory" show missing.csv
@@ -203,6 +240,7 @@ check 1 - "cannot write samples: it is a directory; name the file to write" conv
 check 1 - "cannot write samples/: a name ending in '/' names a directory" convert "$cities" samples/
 check 1 - "cannot write new/: a name ending in '/' names a directory" convert "$cities" new/
 check 1 - "cannot write .: it is a directory" convert "$cities" .
+check 1 - "cannot write : the name is empty" convert "$cities" ''
 ln -s /dev/full full.csv
 check 1 - "cannot write full.csv: No space left on device" convert "$cities" full
 [ -e samples.csv ] || [ -e samples/.csv ] || [ -e new ] || [ -e ..csv ] && fail "convert wrote beside or into a directory"

@@ -16,7 +16,8 @@ namespace {
 bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
 // Columns of one printable code point; -1 when the terminal cannot show it.
-int Columns(char32_t c) { return IsSurrogate(c) ? -1 : wcwidth(static_cast<wchar_t>(c)); }
+// wcwidth gives NUL no columns, as if printable: it is a control like any other.
+int Columns(char32_t c) { return c == 0 || IsSurrogate(c) ? -1 : wcwidth(static_cast<wchar_t>(c)); }
 
 void AppendAscii(const char* ascii, std::u32string* out) {
   while (*ascii != '\0') out->push_back(static_cast<unsigned char>(*ascii++));
@@ -29,14 +30,15 @@ bool UseUtf8Locale() {
   return std::setlocale(LC_CTYPE, "") != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
-std::u32string CodePoints(const ZChar* text) {
+std::u32string CodePoints(const ZChar* text) { return CodePoints(text, std::char_traits<ZChar>::length(text)); }
+
+std::u32string CodePoints(const ZChar* units, size_t count) {
   std::u32string out;
-  for (; *text != 0; ++text) {
-    char32_t c = static_cast<char32_t>(*text);
-    const char32_t next = static_cast<char32_t>(text[1]);
-    if (c >= 0xD800 && c <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
-      ++text;
+  for (size_t at = 0; at < count; ++at) {
+    char32_t c = static_cast<char32_t>(units[at]);
+    if (c >= 0xD800 && c <= 0xDBFF && at + 1 < count && units[at + 1] >= 0xDC00 && units[at + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(units[at + 1]) - 0xDC00);
+      ++at;
     }
     out.push_back(c);
   }

@@ -7,6 +7,7 @@
 
 #include <Tavrel/Tavrel.h>
 
+#include <cstddef>
 #include <string>
 
 namespace tavrel_tool {
@@ -21,6 +22,8 @@ bool UseUtf8Locale();
 // The code points of `text`. A surrogate pair becomes one code point; an
 // unpaired surrogate stays as its own value (0xD800 to 0xDFFF).
 std::u32string CodePoints(const ZChar* text);
+// The same for the `count` units at `units`, NUL units included.
+std::u32string CodePoints(const ZChar* units, size_t count);
 
 // UTF-8 bytes of `text`; unpaired surrogates and values above U+10FFFF become
 // U+FFFD. Needs UseUtf8Locale.

@@ -1,5 +1,6 @@
 // tavrel: shows, inspects and converts CSV files through the Tavrel library,
-// using only what the library exports, like any host.
+// like any host through what the library exports; check, and the notes of the
+// other commands on text a Load drops, use the library's own split as well.
 
 #include <Tallis/Logging.h>
 #include <Tavrel/Tavrel.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
@@ -17,10 +19,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <istream>
+#include <memory>
 #include <iostream>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "Check.h"
 #include "Output.h"
 #include "OutputBuffer.h"
 #include "Text.h"
@@ -130,14 +137,10 @@ std::string WhyRefused(const std::string& path, ZCSVTable& table, bool library_c
   return "it holds no text (it is empty, or holds nothing but a byte-order mark)";
 }
 
-// Loads `path` into `table` with the separator `separator_id`. On failure
-// tells the user why and returns false.
-bool LoadTable(const std::string& path, int separator_id, LoggingToStandardError& logging, ZCSVTable& table) {
-  ZString wide_path;
-  if (!tavrel_tool::FromUtf8(path, &wide_path)) {
-    std::cerr << "tavrel: cannot load " << path << ": its name is not UTF-8\n";
-    return false;
-  }
+// Loads `path` (`wide_path`) into `table` with the separator `separator_id`.
+// On failure tells the user why and returns false.
+bool LoadTable(const std::string& path, const ZString& wide_path, int separator_id, LoggingToStandardError& logging,
+               ZCSVTable& table) {
   table.SetSeparator(separator_id);
   if (table.Load(wide_path.c_str())) return true;
   std::cerr << "tavrel: cannot load " << path << ": " << WhyRefused(path, table, logging.message_seen())
@@ -150,6 +153,48 @@ bool LoadTable(const std::string& path, int separator_id, LoggingToStandardError
 std::string SavedName(const std::string& path) {
   const bool has_csv = path.size() >= 4 && strcasecmp(path.c_str() + path.size() - 4, ".csv") == 0;
   return has_csv ? path : path + ".csv";
+}
+
+// Reads `path` (`wide_path`) into `bytes` as Load reads it; on failure says
+// why and returns false.
+bool ReadBytes(const std::string& path, const ZString& wide_path, std::string* bytes) {
+  std::string reason;
+  if (tavrel_tool::ReadAsLoadDoes(path, wide_path, bytes, &reason)) return true;
+  std::cerr << "tavrel: cannot check " << path << ": " << reason << '\n';
+  return false;
+}
+
+// The findings of check for a regular file that a Load just read: a FIFO or
+// a pipe cannot be read twice. Null when `path` names anything else.
+std::unique_ptr<std::vector<tavrel_tool::Finding>> CheckLoadedFile(const std::string& path,
+                                                                   const ZString& wide_path, int separator_id) {
+  struct stat status;
+  std::string bytes;
+  if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || !ReadBytes(path, wide_path, &bytes)) {
+    return nullptr;
+  }
+  return std::make_unique<std::vector<tavrel_tool::Finding>>(tavrel_tool::CheckBytes(bytes, separator_id));
+}
+
+// The command that shows the findings for `path` split at `separator_id`.
+std::string CheckCommand(const std::string& path, int separator_id) {
+  std::string command = "tavrel check ";
+  if (separator_id != kDefaultSeparatorID) {
+    command += std::string("--separator ") + tavrel_tool::SeparatorOptionName(separator_id) + " ";
+  }
+  return command + path;
+}
+
+// show and info: one line on standard error when the Load just made dropped
+// text, which check shows in full.
+void NoteDroppedText(const std::string& path, const ZString& wide_path, int separator_id) {
+  const auto findings = CheckLoadedFile(path, wide_path, separator_id);
+  if (!findings) return;
+  const auto places = std::count_if(findings->begin(), findings->end(), tavrel_tool::LosesText);
+  if (places == 0) return;
+  std::cerr << "tavrel: the Load of " << path << " dropped text in " << places
+            << (places == 1 ? " place" : " places") << "; `" << CheckCommand(path, separator_id)
+            << "` shows where\n";
 }
 
 // Columns of the terminal on standard output; else $COLUMNS; else 80.
@@ -167,8 +212,10 @@ int TerminalWidth() {
 
 // Why `output` cannot name the file that convert writes, found before anything
 // is loaded; empty when it can. A directory would otherwise be taken for the
-// stem of a name: Save writes "DIR/.csv" for "DIR/" and "DIR.csv" beside DIR.
+// stem of a name: Save writes "DIR/.csv" for "DIR/" and "DIR.csv" beside DIR;
+// an empty name would write ".csv".
 std::string WhyNotAFileName(const std::string& output) {
+  if (output.empty()) return "the name is empty; name the file to write";
   if (!output.empty() && output.back() == '/') {
     return "a name ending in '/' names a directory; name the file to write";
   }
@@ -230,6 +277,7 @@ struct Request {
   std::string file;
   std::string output;
   ZString wide_output;
+  ZString wide_file;
   int separator_id = kDefaultSeparatorID;
   bool json = false;
   bool full = false;
@@ -251,6 +299,50 @@ int Show(ZCSVTable& table, const Request& request, std::ostream& out) {
   return kSuccess;
 }
 
+// Whether two tables hold the same cells; `row` and `column` get the first
+// cell that differs, or the first that one table has and the other lacks.
+bool SameCells(ZCSVTable& a, ZCSVTable& b, uint32_t* row, uint32_t* column) {
+  for (*row = 0; *row < std::max(a.MaxRows(), b.MaxRows()); ++*row) {
+    for (*column = 0; *column < std::max(a.MaxColumns(), b.MaxColumns()); ++*column) {
+      const bool in_a = *row < a.MaxRows() && *column < a.MaxColumns();
+      const bool in_b = *row < b.MaxRows() && *column < b.MaxColumns();
+      if (in_a != in_b) return false;
+      if (in_a && std::char_traits<ZChar>::compare(a.Get(*row, *column), b.Get(*row, *column),
+                                                   std::char_traits<ZChar>::length(a.Get(*row, *column)) + 1) != 0) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// convert, once it has saved: warns on standard error when a Load of the
+// saved file would not give the table back, and says where, the way check
+// would (the exit status stays 0).
+void WarnUnlessReadsBack(ZCSVTable& table, const std::string& saved) {
+  ZString wide_saved;
+  if (!tavrel_tool::FromUtf8(saved, &wide_saved)) return;
+  const int saved_separator_id = 1;  // Save writes ";" whatever the table's separator
+  ZCSVTable back;
+  back.SetSeparator(saved_separator_id);
+  uint32_t row = 0;
+  uint32_t column = 0;
+  if (back.Load(wide_saved.c_str()) && SameCells(table, back, &row, &column)) return;
+  std::cerr << "tavrel: warning: " << saved << " will not load back as the table it holds: ";
+  const auto findings = CheckLoadedFile(saved, wide_saved, saved_separator_id);
+  const auto first = findings ? std::find_if(findings->begin(), findings->end(), tavrel_tool::LosesText)
+                              : std::vector<tavrel_tool::Finding>::const_iterator();
+  if (findings && first != findings->end()) {
+    std::ostringstream where;
+    tavrel_tool::PrintFindings(saved, std::vector<tavrel_tool::Finding>{*first}, where);
+    std::cerr << "at " << where.str();
+    const auto places = std::count_if(findings->begin(), findings->end(), tavrel_tool::LosesText);
+    if (places > 1) std::cerr << "tavrel: " << places << " places in all; `" << CheckCommand(saved, saved_separator_id) << "` shows them\n";
+  } else {
+    std::cerr << "row " << row << ", column " << column << " of the table reads back differently\n";
+  }
+}
+
 // convert: saves the table in the library's dialect and says where.
 int Convert(ZCSVTable& table, const Request& request, std::ostream& out) {
   const std::string saved = SavedName(request.output);
@@ -259,7 +351,23 @@ int Convert(ZCSVTable& table, const Request& request, std::ostream& out) {
     return kRefused;
   }
   out << saved << ": " << table.MaxRows() << " rows, " << table.MaxColumns() << " columns\n";
+  WarnUnlessReadsBack(table, saved);
   return kSuccess;
+}
+
+// check: every place where a Load would not do what a person expects.
+int Check(const Request& request, std::ostream& out) {
+  std::string bytes;
+  if (!ReadBytes(request.file, request.wide_file, &bytes)) return kRefused;
+  const std::vector<tavrel_tool::Finding> findings = tavrel_tool::CheckBytes(bytes, request.separator_id);
+  if (request.json) {
+    tavrel_tool::PrintFindingsJson(findings, out);
+  } else if (findings.empty()) {
+    out << request.file << ": nothing to report\n";
+  } else {
+    tavrel_tool::PrintFindings(request.file, findings, out);
+  }
+  return findings.empty() ? kSuccess : kRefused;
 }
 
 // info: the shape of the table and how many cells hold text.
@@ -314,26 +422,42 @@ int Run(int argc, char** argv, std::ostream& out) {
   info->add_option("FILE", request.file, "CSV file to load")->required();
   AddSeparatorOption(info, &request.separator_id);
 
+  CLI::App* check = app.add_subcommand(
+      "check",
+      "report what a Load of FILE would do that you may not expect: text it drops, the record where it "
+      "stops, lines cut at a NUL byte, an encoding or line ends it misreads, a better separator; each with "
+      "its line in the file and its row and column in the table. Exit status 0: nothing to report, 1: "
+      "findings");
+  check->add_option("FILE", request.file, "CSV file to check")->required();
+  AddSeparatorOption(check, &request.separator_id);
+  check->add_flag("--json", request.json, "print the findings as a JSON array of objects");
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
     return app.exit(error, out, std::cerr) == 0 ? kSuccess : kUsage;
   }
   if (convert->parsed() && !AcceptOutputName(request.output, &request.wide_output)) return kRefused;
+  const char* const verb = check->parsed() ? "check" : "load";
+  if (!tavrel_tool::FromUtf8(request.file, &request.wide_file)) {
+    std::cerr << "tavrel: cannot " << verb << " " << request.file << ": its name is not UTF-8\n";
+    return kRefused;
+  }
 
   LoggingToStandardError logging;
   ZCSVTable table;
   try {
-    if (!LoadTable(request.file, request.separator_id, logging, table)) return kRefused;
+    if (check->parsed()) return Check(request, out);
+    if (!LoadTable(request.file, request.wide_file, request.separator_id, logging, table)) return kRefused;
+    if (!convert->parsed()) NoteDroppedText(request.file, request.wide_file, request.separator_id);
+    if (show->parsed()) return Show(table, request, out);
+    if (convert->parsed()) return Convert(table, request, out);
+    return Info(table, out);
   } catch (const std::exception& error) {
     // Running out of memory on a huge file is the one failure Load lets through.
-    std::cerr << "tavrel: cannot load " << request.file << ": " << error.what() << '\n';
+    std::cerr << "tavrel: cannot " << verb << " " << request.file << ": " << error.what() << '\n';
     return kRefused;
   }
-
-  if (show->parsed()) return Show(table, request, out);
-  if (convert->parsed()) return Convert(table, request, out);
-  return Info(table, out);
 }
 
 // The exit status once standard output is flushed: `status` when all of it

@@ -1,0 +1,69 @@
+// tavrel check: what a Load of a file would do that a person would not
+// expect, found by the library's own decoding and split before a host loads it.
+
+#ifndef TAVREL_TOOLS_TAVREL_CHECK_H_
+#define TAVREL_TOOLS_TAVREL_CHECK_H_
+
+#include <Tavrel/Tavrel.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace tavrel_tool {
+
+enum class FindingKind {
+  kDroppedText,     // text that no field of the split covers: Load leaves it out
+  kWiderRecord,     // a record wider than the first: Load stops there with false
+  kNulCut,          // an 8-bit line cut at a NUL byte: the rest of it is left out
+  kRefused,         // Load refuses the file: no text, or the matcher gives up
+  kUtf8WithoutMark, // UTF-8 bytes beyond ASCII without a mark: read as Windows-1252
+  kUtf16LineFeeds,  // UTF-16 lines ended by LF alone: the file loads as one row
+  kOtherSeparator,  // one column, where another separator gives steady records
+};
+
+// One finding. `line` counts the file's lines from 1 as Load reads them (LF
+// in 8-bit files, CR in UTF-16 files), 0 when the finding has no place; the
+// row and column are the table's cell where it has one.
+struct Finding {
+  FindingKind kind;
+  uint64_t line = 0;
+  bool has_cell = false;
+  uint32_t row = 0;
+  uint32_t column = 0;
+  std::u32string excerpt;  // the text concerned, as Load decodes it, cut short
+  std::string message;
+};
+
+// Everything a Load of a file holding `bytes` at separator `separator_id`
+// would do that a person would not expect, in the order of the file (findings
+// with no place first). Text a Load drops, or never reaches because it stops
+// or refuses, is reported; an empty quoted field, whose quotation marks go
+// while the cell stays empty as written, is not.
+std::vector<Finding> CheckBytes(const std::string& bytes, int separator_id);
+
+// Reads the file at `path` (`wide_path`, the same name in UTF-16) to its end
+// into `bytes`, opened as Load opens it (a FIFO without a writer reads as
+// empty). Returns false with the reason in `reason` when it cannot.
+bool ReadAsLoadDoes(const std::string& path, const std::basic_string<ZChar>& wide_path, std::string* bytes,
+                    std::string* reason);
+
+// Whether `finding` means a Load loses text: it drops some, stops early or
+// refuses the file.
+bool LosesText(const Finding& finding);
+
+// The name --separator takes for the separator `separator_id` (0 to 5).
+const char* SeparatorOptionName(int separator_id);
+
+// Prints each finding on one line, "FILE:LINE: row R, column C: message: "excerpt"",
+// the excerpt made one line by OneLine. Needs UseUtf8Locale.
+void PrintFindings(const std::string& file, const std::vector<Finding>& findings, std::ostream& out);
+
+// Prints the findings as a JSON array of objects with the keys "kind", "line",
+// "row", "column" (null where the finding has none), "excerpt" and "message".
+void PrintFindingsJson(const std::vector<Finding>& findings, std::ostream& out);
+
+}  // namespace tavrel_tool
+
+#endif  // TAVREL_TOOLS_TAVREL_CHECK_H_
