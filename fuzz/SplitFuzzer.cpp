@@ -1,7 +1,8 @@
 // Compares the record scanner with the Boost.Regex split it must equal: for
 // every separator, the same tokens and the same failures, and Load's table
 // and result alike through either split and through ZCSVTable::Load, which
-// builds its rows itself. Each input byte is one code unit.
+// builds its rows itself; TraceSplit places the same fields through either
+// split. Each input byte is one code unit.
 //
 // Built with clang this is a libFuzzer target; otherwise ReplayMain.cpp runs
 // it over the files named on the command line.
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "Tavrel/RecordScanner.h"
+#include "Tavrel/SplitTrace.h"
 #include "Tavrel/Tokenizer.h"
 #include "Util/TextConv.h"
 
@@ -71,6 +73,20 @@ void CheckQuickBudgetTest(Text text, ZChar separator) {
             NRecordScanner::Scan(text.data(), text.size(), separator, budget, anyMatch));
     }
   }
+}
+
+// The places TraceSplit reports through `split`, each field's begin, end
+// and quotation, then whether it succeeded.
+std::vector<size_t> TraceThrough(NTokenizer::ZSplit split, Text text, ZChar separator) {
+  std::vector<size_t> places;
+  if (text.empty()) return places;
+  if (text.back() != '\n') text.push_back('\n');
+  NTokenizer::SetSplit(split);
+  const bool traced = NTokenizer::TraceSplit(text, separator, [&](const NTokenizer::ZFieldSpan& span) {
+    places.insert(places.end(), {span.begin, span.end, span.quoted ? size_t(1) : size_t(0)});
+  });
+  places.push_back(traced ? 1 : 0);
+  return places;
 }
 
 // Every cell of `table`, with its result and shape.
@@ -131,6 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(scanned == reference);
     }
     Check(LoadThrough(NTokenizer::ZSplit::kScanner, text, id) == LoadThrough(NTokenizer::ZSplit::kReference, text, id));
+    Check(TraceThrough(NTokenizer::ZSplit::kScanner, text, separator) ==
+          TraceThrough(NTokenizer::ZSplit::kReference, text, separator));
     Text lineFeeds = text;
     std::replace(lineFeeds.begin(), lineFeeds.end(), ZChar('\r'), ZChar('\n'));
     Check(LoadFile(lineFeeds, id) == LoadThrough(NTokenizer::ZSplit::kScanner, lineFeeds, id));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Tavrel/SplitTrace.h"
 #include "Tavrel/Tokenizer.h"
 #include "tests/LogRecords.h"
 #include "tests/TableFiles.h"
@@ -79,28 +80,30 @@ ZBudget CostOf(Text text, ZChar separator) {
 
 const ZChar kSeparators[] = {',', ';', '|', ':', '#', '\t'};
 
+// Texts that hold every way the record pattern matches and skips text.
+const Text kTrickyTexts[] = {
+    TAVREL_TEXT(""),
+    TAVREL_TEXT("a;b;c\nd;e;f\n"),
+    TAVREL_TEXT("a,b|c:d#e\tf"),
+    TAVREL_TEXT("\"a;b\";c\n\"x,y\",z\n\"p|q\"|r\n\"s:t\":u\n\"v#w\"#x\n\"m\tn\"\to\n"),
+    TAVREL_TEXT("a;\"b\nc\"\n"),
+    TAVREL_TEXT("\"say \"\"hi\"\"\";x\n"),
+    TAVREL_TEXT("\"\"\"\"\n\"a\"\"\"\n\"\"\"a\"\n\"a\"\"\"\"b\"\n"),
+    TAVREL_TEXT("\"\";x\n\"\";x\n\"\n"),
+    TAVREL_TEXT("ab\"cd;e\nx\"y\n"),
+    TAVREL_TEXT("a;\"b\n"),
+    TAVREL_TEXT("\"a\" ;b\n \"a\";b\n\"a\"b;c\n"),
+    TAVREL_TEXT("a\rb;c\n\n\n;\n"),
+    TAVREL_TEXT("\"\"\"\"\"\"\"\"\";\"\"\"\"\"\n\"\"\"\n"),
+    TAVREL_TEXT("\"a\"\"\";\"\"b\"\n\"\"\"\";\"\n\"\n"),
+    TAVREL_TEXT("x;\"y;\"\"z;\"\"w;\"\"v\n"),
+    TAVREL_TEXT("Pipe 12\" long;2\nTV;55\"\n"),
+    Text(TAVREL_TEXT("a\0b;\"c\0\"\"d\";\0\n"), 14),
+    TAVREL_TEXT("\xD83D\xDE00;\"\x20AC\";\x010A\n"),
+};
+
 TEST(RecordScannerTest, SplitsAsTheMatcherDoesAtEverySeparator) {
-  const Text texts[] = {
-      TAVREL_TEXT(""),
-      TAVREL_TEXT("a;b;c\nd;e;f\n"),
-      TAVREL_TEXT("a,b|c:d#e\tf"),
-      TAVREL_TEXT("\"a;b\";c\n\"x,y\",z\n\"p|q\"|r\n\"s:t\":u\n\"v#w\"#x\n\"m\tn\"\to\n"),
-      TAVREL_TEXT("a;\"b\nc\"\n"),
-      TAVREL_TEXT("\"say \"\"hi\"\"\";x\n"),
-      TAVREL_TEXT("\"\"\"\"\n\"a\"\"\"\n\"\"\"a\"\n\"a\"\"\"\"b\"\n"),
-      TAVREL_TEXT("\"\";x\n\"\";x\n\"\n"),
-      TAVREL_TEXT("ab\"cd;e\nx\"y\n"),
-      TAVREL_TEXT("a;\"b\n"),
-      TAVREL_TEXT("\"a\" ;b\n \"a\";b\n\"a\"b;c\n"),
-      TAVREL_TEXT("a\rb;c\n\n\n;\n"),
-      TAVREL_TEXT("\"\"\"\"\"\"\"\"\";\"\"\"\"\"\n\"\"\"\n"),
-      TAVREL_TEXT("\"a\"\"\";\"\"b\"\n\"\"\"\";\"\n\"\n"),
-      TAVREL_TEXT("x;\"y;\"\"z;\"\"w;\"\"v\n"),
-      TAVREL_TEXT("Pipe 12\" long;2\nTV;55\"\n"),
-      Text(TAVREL_TEXT("a\0b;\"c\0\"\"d\";\0\n"), 14),
-      TAVREL_TEXT("\xD83D\xDE00;\"\x20AC\";\x010A\n"),
-  };
-  for (const Text& text : texts) {
+  for (const Text& text : kTrickyTexts) {
     for (ZChar separator : kSeparators) {
       Split scanned;
       EXPECT_TRUE(ScannerSplit(text, separator, kUnlimited, &scanned));
@@ -240,6 +243,55 @@ TEST(RecordScannerTest, SafeBudgetStaysFarFromTheMatchersLimits) {
   Split scanned;
   EXPECT_TRUE(ScannerSplit(deep, ';', NRecordScanner::SafeBudget(deep.size() + 1, ';'), &scanned));
   EXPECT_TRUE(scanned == ReferenceSplit(deep, ';'));
+}
+
+// The fields TraceSplit reports as tokens (each field cut at its first NUL,
+// then its terminator), through `split`; failed when it reports failure.
+Split TracedSplit(NTokenizer::ZSplit split, Text text, ZChar separator) {
+  if (!text.empty() && text.back() != '\n') text.push_back('\n');
+  const NTokenizer::ZSplit previous = NTokenizer::GetSplit();
+  NTokenizer::SetSplit(split);
+  Split traced;
+  traced.failed = !NTokenizer::TraceSplit(text, separator, [&](const NTokenizer::ZFieldSpan& span) {
+    EXPECT_EQ(span.quoted, span.end > span.begin && text[span.begin] == '"');
+    traced.tokens.push_back(text.substr(span.begin, span.end - span.begin).c_str());
+    traced.tokens.push_back(Text(1, text[span.end]));
+  });
+  NTokenizer::SetSplit(previous);
+  return traced;
+}
+
+// TraceSplit places exactly the reference's fields, through either split:
+// where the scanner hands over, from the matcher's matches in the rest, and
+// where the matcher gives up, none.
+TEST(RecordScannerTest, TraceSplitReportsTheReferencesFieldsWithTheirPlaces) {
+  if (NTokenizer::GetSplit() == NTokenizer::ZSplit::kReference) GTEST_SKIP() << "runs through both splits itself";
+  const auto expectTheReferencesFields = [](const Text& text, ZChar separator) {
+    const Split reference = ReferenceSplit(text, separator);
+    const Split scanned = TracedSplit(NTokenizer::ZSplit::kScanner, text, separator);
+    EXPECT_EQ(scanned.failed, reference.failed) << testing::PrintToString(text) << " at " << int(separator);
+    if (!reference.failed) {
+      EXPECT_EQ(scanned, reference) << testing::PrintToString(text) << " at " << int(separator);
+    }
+    EXPECT_EQ(scanned, TracedSplit(NTokenizer::ZSplit::kReference, text, separator));
+  };
+  for (const Text& text : kTrickyTexts) {
+    for (ZChar separator : kSeparators) expectTheReferencesFields(text, separator);
+  }
+  // The scanner hands these over after their first record; the matcher splits
+  // the rest of the first, and gives up on the second.
+  const Text record = TAVREL_TEXT("id;name\n");
+  const Text strayQuoteRun = record + Repeat(TAVREL_TEXT("a"), 300) + TAVREL_TEXT("\"\nx;\"y\"\n");
+  const Text neverClosed = record + TAVREL_TEXT("1;\"") + Repeat(TAVREL_TEXT("a\"\""), 3428);
+  for (const Text& text : {strayQuoteRun, neverClosed}) {
+    const size_t handOverAt =
+        NRecordScanner::FirstSearchOverBudget(text.data(), text.size(), ';', NRecordScanner::SafeBudget(text.size(), ';'));
+    EXPECT_GT(handOverAt, 0u);
+    EXPECT_LT(handOverAt, text.size());
+    expectTheReferencesFields(text, ';');
+  }
+  EXPECT_FALSE(TracedSplit(NTokenizer::ZSplit::kScanner, strayQuoteRun, ';').failed);
+  EXPECT_TRUE(TracedSplit(NTokenizer::ZSplit::kScanner, neverClosed, ';').failed);
 }
 
 }  // namespace

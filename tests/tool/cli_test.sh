@@ -241,6 +241,7 @@ check 1 - "cannot write samples/: a name ending in '/' names a directory" conver
 check 1 - "cannot write new/: a name ending in '/' names a directory" convert "$cities" new/
 check 1 - "cannot write .: it is a directory" convert "$cities" .
 check 1 - "cannot write : the name is empty" convert "$cities" ''
+check 1 - "cannot write /dev/null: Save would write /dev/null.csv instead" convert "$cities" /dev/null
 ln -s /dev/full full.csv
 check 1 - "cannot write full.csv: No space left on device" convert "$cities" full
 [ -e samples.csv ] || [ -e samples/.csv ] || [ -e new ] || [ -e ..csv ] && fail "convert wrote beside or into a directory"

@@ -220,8 +220,11 @@ std::string WhyNotAFileName(const std::string& output) {
     return "a name ending in '/' names a directory; name the file to write";
   }
   struct stat status;
-  if (stat(output.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-    return "it is a directory; name the file to write";
+  if (stat(output.c_str(), &status) != 0) return std::string();
+  if (S_ISDIR(status.st_mode)) return "it is a directory; name the file to write";
+  // A device or a FIFO is not written at all: Save appends ".csv" to its name.
+  if (!S_ISREG(status.st_mode) && SavedName(output) != output) {
+    return "Save would write " + SavedName(output) + " instead, since the name does not end in .csv";
   }
   return std::string();
 }
