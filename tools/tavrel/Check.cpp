@@ -97,8 +97,13 @@ std::vector<CutLine> LinesCutAtNul(const std::string& bytes, size_t start) {
     if (end == std::string::npos) end = bytes.size();
     size_t kept_end = end;
     if (end != bytes.size() && kept_end > at && bytes[kept_end - 1] == '\r') --kept_end;
-    const size_t nul = bytes.find('\0', at);
-    if (nul < kept_end) cut.push_back(CutLine{line, bytes.substr(nul, kept_end - nul)});
+    const size_t nul = static_cast<size_t>(std::find(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                                     bytes.begin() + static_cast<std::ptrdiff_t>(kept_end), '\0') -
+                                           bytes.begin());
+    // NULs that only pad a line's end take nothing a person wrote.
+    if (nul < kept_end && bytes.find_first_not_of('\0', nul) < kept_end) {
+      cut.push_back(CutLine{line, bytes.substr(nul, kept_end - nul)});
+    }
     at = next;
   }
   return cut;
@@ -165,6 +170,7 @@ class SplitWalk {
     if (stopped_) return;
     if (span.begin > expected_) Dropped(expected_, span);
     if (row_ > 0 && column_ >= width_) return Stop(span);
+    CutAtNul(span);
     for (; next_cell_ < cells_to_place_.size() && cells_to_place_[next_cell_].first <= span.end; ++next_cell_) {
       Finding& finding = (*findings_)[cells_to_place_[next_cell_].second].finding;
       finding.has_cell = true;
@@ -217,6 +223,24 @@ class SplitWalk {
       }
     }
     Add(begin, FindingKind::kDroppedText, Excerpt(text_, begin, end), message);
+  }
+
+  // A cell holds its field up to the first NUL, which only UTF-16 text can
+  // hold (8-bit lines are cut at a NUL byte before the split).
+  void CutAtNul(const NTokenizer::ZFieldSpan& span) {
+    const size_t value_end = span.quoted ? span.end - 1 : span.end;
+    const auto value_begin = text_.begin() + static_cast<std::ptrdiff_t>(span.begin);
+    const size_t nul = static_cast<size_t>(
+        std::find(value_begin, text_.begin() + static_cast<std::ptrdiff_t>(value_end), ZChar(0)) - text_.begin());
+    // NULs that only pad a field's end take nothing a person wrote.
+    if (nul >= value_end || std::all_of(text_.begin() + static_cast<std::ptrdiff_t>(nul),
+                                        text_.begin() + static_cast<std::ptrdiff_t>(value_end),
+                                        [](ZChar unit) { return unit == 0; })) {
+      return;
+    }
+    Add(nul, FindingKind::kNulCut, Excerpt(text_, nul + 1, value_end),
+        "a NUL code unit cuts this field: Load keeps the text before it and drops it and the " +
+            Plural(value_end - nul - 1, "code unit", "code units") + " after it");
   }
 
   void Stop(const NTokenizer::ZFieldSpan& span) {

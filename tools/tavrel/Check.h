@@ -16,7 +16,7 @@ namespace tavrel_tool {
 enum class FindingKind {
   kDroppedText,     // text that no field of the split covers: Load leaves it out
   kWiderRecord,     // a record wider than the first: Load stops there with false
-  kNulCut,          // an 8-bit line cut at a NUL byte: the rest of it is left out
+  kNulCut,          // an 8-bit line or a UTF-16 field cut at a NUL: the rest goes
   kRefused,         // Load refuses the file: no text, or the matcher gives up
   kUtf8WithoutMark, // UTF-8 bytes beyond ASCII without a mark: read as Windows-1252
   kUtf16LineFeeds,  // UTF-16 lines ended by LF alone: the file loads as one row
