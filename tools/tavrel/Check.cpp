@@ -191,7 +191,6 @@ class SplitWalk {
   size_t stop_position() const { return stopped_ ? stop_position_ : text_.size(); }
   // The number of fields of the first record once it has ended.
   uint32_t width() const { return row_ == 0 ? column_ + 1 : width_; }
-  uint32_t rows() const { return row_ + 1; }
 
  private:
   void Add(size_t position, FindingKind kind, std::u32string excerpt, std::string message) {
