@@ -158,6 +158,8 @@ for how in full closed; do
   check_unwritable "$status" "$message" "$how" show --json big.csv
   check_unwritable "$status" "$message" "$how" show "$cities"
   check_unwritable "$status" "$message" "$how" info "$cities"
+  check_unwritable "$status" "$message" "$how" check "$cities"
+  check_unwritable "$status" "$message" "$how" check --json "$cities"
   check_unwritable "$status" "$message" "$how" convert "$cities" "unwritable-$how"
   check_unwritable "$status" "$message" "$how" --help
   check_unwritable "$status" "$message" "$how" show --help
@@ -196,6 +198,7 @@ check 1 - "cannot check missing.csv: No such file or directory" check missing.cs
 check 1 - "cannot check folder.csv: it is a directory" check folder.csv
 check 2 - "FILE" check
 check_unwritable 1 "tavrel: cannot write to standard output: No space left on device" full check dropped.csv
+check_unwritable 1 '' closed check dropped.csv
 # show and info load it all the same, and point at check on standard error.
 check 0 - "the Load of dropped.csv dropped text in 1 place; \`tavrel check dropped.csv\` shows where" show dropped.csv
 check 0 - "\`tavrel check --separator , dropped.csv\` shows where" info -s , dropped.csv
