@@ -172,16 +172,16 @@ const ZChar* FieldValueInPlace(ZChar* units, const NRecordScanner::ZMatch& match
   return value;
 }
 
-// Walks the scanner's matches of `text` (ending in LF) as far as `budget`
-// takes the scanner, unquoting fields in place. False at the first field that
+// Walks the scanner's matches of `text` (ending in LF) of the searches before
+// `handOverAt`, unquoting fields in place. False at the first field that
 // cannot be stored.
-bool WalkMatches(ZText* text, ZChar separator, const NRecordScanner::ZBudget& budget, ZTableWalk* walk) {
+bool WalkMatches(ZText* text, ZChar separator, size_t handOverAt, ZTableWalk* walk) {
   ZChar* const units = &(*text)[0];
   const size_t length = text->size();
   // A field is stored up to its first NUL, which only UTF-16 text can hold.
   const bool holdsNul = NRecordScanner::internal::FindAny(units, 0, length, 0, 0, 0) < length;
   bool stored = true;
-  NRecordScanner::Scan(units, length, separator, budget, [&](const NRecordScanner::ZMatch& match) {
+  NRecordScanner::ScanBefore(units, length, separator, handOverAt, [&](const NRecordScanner::ZMatch& match) {
     const ZChar terminator = units[match.end];
     size_t valueLength = 0;
     const ZChar* const value = FieldValueInPlace(units, match, &valueLength);
@@ -235,7 +235,7 @@ bool LoadText(ZText* text, ZChar separator, ZTableSink* table) {
   bool stored = false;
   {
     ZTableWalk walk(separator, table);
-    stored = WalkMatches(text, separator, budget, &walk) && (rest.Empty() || WalkTokens(rest, &walk));
+    stored = WalkMatches(text, separator, handOverAt, &walk) && (rest.Empty() || WalkTokens(rest, &walk));
   }
   ZText().swap(*text);
   return stored;
