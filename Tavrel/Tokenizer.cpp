@@ -124,13 +124,7 @@ class ZTableWalk {
 
   // Adds the next field, `length` units at `value` (NUL-terminated), which
   // must stay until its record is stored.
-  void Store(const ZChar* value, size_t length) {
-    // Member by member: a whole ZField built on the stack and copied made
-    // every field wait for its store to be read back.
-    mFields.emplace_back();
-    mFields.back().value = value;
-    mFields.back().length = length;
-  }
+  void Store(const ZChar* value, size_t length) { mFields.push_back(ZField{value, length}); }
 
   // Room for a value of the current record that the walk builds, kept until
   // the record is stored.
