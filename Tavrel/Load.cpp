@@ -15,32 +15,23 @@ bool ZCSVTable::Load(const ZChar* path) {
    public:
     explicit ZRowBuilder(ZCSVTable* table) : mTable(table) {}
 
-    void Start() override {
-      mTable->mRows.clear();
-      mRow = std::make_unique<Row>();
+    void Start() override { mTable->mRows.clear(); }
+
+    // The first record sets the width; later ones are filled up to it.
+    bool Record(const NTokenizer::ZField* fields, size_t count) override {
+      const bool first = mTable->mRows.empty();
+      if (first) mWidth = std::max<size_t>(count, 1);
+      const size_t stored = std::min(count, mWidth);
+      std::unique_ptr<Row> row = std::make_unique<Row>();
+      row->reserve(mWidth);
+      for (size_t i = 0; i < stored; ++i) row->emplace_back(fields[i].value, fields[i].length);
+      row->resize(mWidth);
+      mTable->mRows.push_back(std::move(row));
+      return stored == count;
     }
-    bool Field(const ZChar* value, size_t length) override {
-      if (!mTable->mRows.empty() && mRow->size() == mWidth) return false;
-      mRow->emplace_back(value, length);
-      return true;
-    }
-    void EndRecord() override {
-      AppendRow();
-      mRow = std::make_unique<Row>();
-      mRow->reserve(mWidth);
-    }
-    void Finish() override { AppendRow(); }
 
    private:
-    // The first record sets the width; later ones are filled up to it.
-    void AppendRow() {
-      if (mTable->mRows.empty()) mWidth = std::max<size_t>(mRow->size(), 1);
-      mRow->resize(mWidth);
-      mTable->mRows.push_back(std::move(mRow));
-    }
-
     ZCSVTable* const mTable;
-    std::unique_ptr<Row> mRow;
     size_t mWidth = 0;
   };
 

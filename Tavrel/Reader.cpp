@@ -1,5 +1,6 @@
 #include "Tavrel/Reader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -42,13 +43,16 @@ namespace {
 // hands on, in place (they only shrink); returns their new size. A CR before
 // the last LF stays when that LF was added to a last line without one.
 size_t NormalizeLines(char* lines, size_t size, bool lastLineFeedAdded) {
+  // Lines are looked at for a NUL only when the block holds one.
+  const bool holdsNul = std::memchr(lines, '\0', size) != nullptr;
   size_t read = 0;
   size_t write = 0;
   while (read < size) {
     const size_t lineEnd = static_cast<const char*>(std::memchr(lines + read, '\n', size - read)) - lines;
     size_t kept = lineEnd - read;
     if (kept > 0 && lines[lineEnd - 1] == '\r' && !(lastLineFeedAdded && lineEnd + 1 == size)) --kept;
-    if (const void* nul = std::memchr(lines + read, '\0', kept)) kept = static_cast<const char*>(nul) - (lines + read);
+    const void* const nul = holdsNul ? std::memchr(lines + read, '\0', kept) : nullptr;
+    if (nul != nullptr) kept = static_cast<const char*>(nul) - (lines + read);
     std::memmove(lines + write, lines + read, kept);
     write += kept;
     lines[write++] = '\n';
@@ -61,22 +65,32 @@ size_t NormalizeLines(char* lines, size_t size, bool lastLineFeedAdded) {
 
 void CollectLines(std::istream& in, const std::function<void(const char*, size_t)>& onLines) {
   const size_t kBlock = 1 << 20;
-  std::string buffer;  // a line carried over from the last block, then the next block
+  // A line carried over from the last block, then the next block, then room
+  // for the LF a last line may lack; never zeroed first, unlike a string.
+  std::unique_ptr<char[]> buffer;
+  size_t capacity = 0;
+  size_t carried = 0;
   for (bool atEnd = false; !atEnd;) {
-    const size_t carried = buffer.size();
-    buffer.resize(carried + kBlock);
-    in.read(&buffer[carried], static_cast<std::streamsize>(kBlock));
-    buffer.resize(carried + static_cast<size_t>(in.gcount()));
-    atEnd = !in;
-    const size_t lastLineFeed = buffer.rfind('\n');
-    size_t complete = lastLineFeed == std::string::npos ? 0 : lastLineFeed + 1;
-    const bool lastLineFeedAdded = atEnd && complete < buffer.size();
-    if (lastLineFeedAdded) {
-      buffer.push_back('\n');
-      complete = buffer.size();
+    if (capacity < carried + kBlock + 1) {
+      capacity = std::max(2 * capacity, carried + kBlock + 1);
+      std::unique_ptr<char[]> grown(new char[capacity]);
+      if (carried > 0) std::memcpy(grown.get(), buffer.get(), carried);
+      buffer.swap(grown);
     }
-    if (complete > 0) onLines(buffer.data(), NormalizeLines(&buffer[0], complete, lastLineFeedAdded));
-    buffer.erase(0, complete);
+    char* const bytes = buffer.get();
+    in.read(bytes + carried, static_cast<std::streamsize>(kBlock));
+    size_t size = carried + static_cast<size_t>(in.gcount());
+    atEnd = !in;
+    size_t complete = size;
+    while (complete > 0 && bytes[complete - 1] != '\n') --complete;
+    const bool lastLineFeedAdded = atEnd && complete < size;
+    if (lastLineFeedAdded) {
+      bytes[size++] = '\n';
+      complete = size;
+    }
+    if (complete > 0) onLines(bytes, NormalizeLines(bytes, complete, lastLineFeedAdded));
+    carried = size - complete;
+    std::memmove(bytes, bytes + complete, carried);
   }
 }
 

@@ -52,7 +52,7 @@ ZBudget SafeBudget(size_t length, ZChar separator);
 
 // What Scan returns with an `onMatch` that never stops it, without finding
 // each match where no quotation mark is near: much faster on most text.
-inline size_t FirstSearchOverBudget(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget);
+size_t FirstSearchOverBudget(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget);
 
 // Finds the matches of the record pattern for `separator` in `text`, which
 // must end with LF, and reports each one in order to `onMatch(const ZMatch&)`,
@@ -61,6 +61,14 @@ inline size_t FirstSearchOverBudget(const ZChar* text, size_t length, ZChar sepa
 // `budget`, from where the matcher must split, the matches before it reported.
 template <class OnMatch>
 size_t Scan(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget, OnMatch&& onMatch);
+
+// Reports to `onMatch` exactly the matches Scan reports without a budget, of
+// the searches that start before `end`, and returns; `onMatch` returns false
+// to stop it. Between quotation marks every search is a field and its
+// terminator, found without the searches' bookkeeping: much faster on most
+// text. Load's walk runs it up to what FirstSearchOverBudget returned.
+template <class OnMatch>
+void ScanBefore(const ZChar* text, size_t length, ZChar separator, size_t end, OnMatch&& onMatch);
 
 namespace internal {
 
@@ -201,6 +209,61 @@ class ZSearches {
   ZQuotedRunEnds mQuotedRunEnd;
 };
 
+// Finds, in order, the units a search stops at: the separator, a quotation
+// mark or LF. With SSE2 it classifies sixteen units at a time, and answers
+// from those until it moves past them.
+class ZStopUnits {
+ public:
+  ZStopUnits(const ZChar* text, size_t length, ZChar separator)
+      : mText(text), mLength(length), mSeparator(separator) {}
+
+  // The first position in [from, length) holding a stop unit, or `length`.
+  size_t Next(size_t from) {
+#if defined(__SSE2__)
+    size_t window = from & ~size_t(15);
+    if (window != mWindow && !Classify(window)) return FindStop(from);
+    unsigned stops = mStops >> (from - window);
+    if (stops != 0) return from + static_cast<size_t>(__builtin_ctz(stops));
+    do {
+      window += 16;
+      if (!Classify(window)) return FindStop(window);
+    } while (mStops == 0);
+    return window + static_cast<size_t>(__builtin_ctz(mStops));
+#else
+    return FindStop(from);
+#endif
+  }
+
+ private:
+  size_t FindStop(size_t from) const { return FindAny(mText, from, mLength, mSeparator, kQuote, kLineFeed); }
+
+#if defined(__SSE2__)
+  // Classifies the sixteen units from `window`; false when fewer are left.
+  bool Classify(size_t window) {
+    if (mLength - window < 16) return false;
+    const __m128i separators = _mm_set1_epi16(static_cast<short>(mSeparator));
+    const __m128i quotes = _mm_set1_epi16(static_cast<short>(kQuote));
+    const __m128i lineFeeds = _mm_set1_epi16(static_cast<short>(kLineFeed));
+    const auto stops = [&](const ZChar* units) {
+      const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
+      return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(eight, separators), _mm_cmpeq_epi16(eight, quotes)),
+                          _mm_cmpeq_epi16(eight, lineFeeds));
+    };
+    // Each unit's 0 or FFFF packs to one byte, so to one bit of the mask.
+    const __m128i lanes = _mm_packs_epi16(stops(mText + window), stops(mText + window + 8));
+    mStops = static_cast<unsigned>(_mm_movemask_epi8(lanes));
+    mWindow = window;
+    return true;
+  }
+
+  size_t mWindow = ~size_t(0);  // a multiple of 16 once classified
+  unsigned mStops = 0;          // bit i: unit mWindow + i stops a search
+#endif
+  const ZChar* const mText;
+  const size_t mLength;
+  const ZChar mSeparator;
+};
+
 // The last position in [from, to) holding the separator or LF, or `to`.
 inline size_t LastTerminator(const ZChar* text, size_t from, size_t to, ZChar separator) {
   for (size_t at = to; at > from; --at) {
@@ -222,34 +285,27 @@ size_t Scan(const ZChar* text, size_t length, ZChar separator, const ZBudget& bu
   return length;
 }
 
-inline size_t FirstSearchOverBudget(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget) {
-  using internal::kQuote;
-  if (budget.steps == 0) return 0;  // every search costs a step
-  internal::ZSearches searches(text, length, separator, budget);
+template <class OnMatch>
+void ScanBefore(const ZChar* text, size_t length, ZChar separator, size_t end, OnMatch&& onMatch) {
+  internal::ZSearches searches(text, length, separator, ZBudget{~uint64_t(0), ~uint64_t(0)});
+  internal::ZStopUnits stops(text, length, separator);
   ZMatch match;
-  size_t search = 0;
-  while (search < length) {
-    // Up to the next quotation mark every search is one field and its
-    // terminator, costing the field's length and one: the searches fit when
-    // no field there is as long as the budget. A window of that length with
-    // a terminator in it holds no such field up to its last terminator.
-    const size_t quote = internal::FindAny(text, search, length, kQuote, kQuote, kQuote);
-    const uint64_t longest = budget.steps - 1;
-    while (quote - search > longest) {
-      const size_t window = search + static_cast<size_t>(longest) + 1;
-      const size_t terminator = internal::LastTerminator(text, search, window, separator);
-      if (terminator == window) return search;  // the field from `search` costs more
-      search = terminator + 1;
+  for (size_t search = 0; search < end;) {
+    // Before a quotation mark a search finds the unquoted field up to the
+    // next terminator, examining the field and its terminator.
+    const size_t stop = stops.Next(search);
+    if (text[stop] != internal::kQuote) {
+      if (!onMatch(ZMatch{search, stop, false, stop - search + 1, 0})) return;
+      search = stop + 1;
+      continue;
     }
-    const size_t terminator = internal::LastTerminator(text, search, quote, separator);
-    if (terminator != quote) search = terminator + 1;
     // The searches that reach the quotation mark run one by one.
-    while (search <= quote && search < length) {
-      if (!searches.Search(search, &match)) return search;
+    while (search <= stop && search < end) {
+      searches.Search(search, &match);
+      if (!onMatch(match)) return;
       search = match.end + 1;
     }
   }
-  return length;
 }
 
 }  // namespace NRecordScanner

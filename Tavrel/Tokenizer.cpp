@@ -1,7 +1,9 @@
 #include "Tavrel/Tokenizer.h"
 
+#include <deque>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "Tavrel/LogMessage.h"
 #include "Tavrel/RecordScanner.h"
@@ -99,60 +101,75 @@ class ZTableOperations final : public ZTableSink {
   explicit ZTableOperations(ZCSVTable* table) : mTable(table) {}
 
   void Start() override { mTable->Init(1, 1); }
-  bool Field(const ZChar* value, size_t) override {
-    if (mRow == 0 && mColumn > 0) mTable->AddColumn();
-    if (!mTable->Set(mRow, mColumn, value)) return false;
-    ++mColumn;
+  bool Record(const ZField* fields, size_t count) override {
+    if (mRow > 0) mTable->AddRow();
+    for (uint32_t column = 0; column < count; ++column) {
+      if (mRow == 0 && column > 0) mTable->AddColumn();
+      if (!mTable->Set(mRow, column, fields[column].value)) return false;
+    }
+    ++mRow;
     return true;
   }
-  void EndRecord() override {
-    mTable->AddRow();
-    ++mRow;
-    mColumn = 0;
-  }
-  void Finish() override {}
 
  private:
   ZCSVTable* const mTable;
   uint32_t mRow = 0;
-  uint32_t mColumn = 0;
 };
 
-// The walk over a split: each field goes to the sink, LF ends a record.
+// The walk over a split: fields are gathered, and each record goes to the
+// sink whole when LF ends it, the last one at Finish.
 class ZTableWalk {
  public:
   ZTableWalk(ZChar separator, ZTableSink* table) : mSeparator(separator), mTable(table) { table->Start(); }
-  ~ZTableWalk() { mTable->Finish(); }
 
-  // Stores the next field, `length` units at `value` (NUL-terminated).
-  bool Store(const ZChar* value, size_t length) { return mTable->Field(value, length); }
+  // Adds the next field, `length` units at `value` (NUL-terminated), which
+  // must stay until its record is stored.
+  void Store(const ZChar* value, size_t length) { mFields.push_back(ZField{value, length}); }
 
-  // Moves past `terminator`, LF or the separator.
-  void Pass(ZChar terminator) {
-    if (terminator == kLineFeed) mTable->EndRecord();
+  // Room for a value of the current record that the walk builds, kept until
+  // the record is stored.
+  ZText* Scratch() {
+    if (mScratchUsed == mScratch.size()) mScratch.emplace_back();
+    return &mScratch[mScratchUsed++];
   }
+
+  // Moves past `terminator`, LF or the separator. False when the record LF
+  // ends is refused.
+  bool Pass(ZChar terminator) { return terminator != kLineFeed || StoreRecord(); }
+
+  // Stores the last record; false when it is refused.
+  bool Finish() { return StoreRecord(); }
 
   bool IsTerminator(const ZChar* token) const {
     return token[0] != 0 && token[1] == 0 && (token[0] == kLineFeed || token[0] == mSeparator);
   }
 
  private:
+  bool StoreRecord() {
+    const bool stored = mTable->Record(mFields.data(), mFields.size());
+    mFields.clear();
+    mScratchUsed = 0;
+    return stored;
+  }
+
   const ZChar mSeparator;
   ZTableSink* const mTable;
+  std::vector<ZField> mFields;
+  std::deque<ZText> mScratch;  // a deque never moves its strings
+  size_t mScratchUsed = 0;
 };
 
-// Walks every token but the last, the final LF, which ends the last row
-// without adding one. False at the first field that cannot be stored.
+// Walks every token but the last, the final LF, which ends the last record
+// without a new one. False at the first record refused.
 bool WalkTokens(const ZTokenList& tokens, ZTableWalk* walk) {
-  ZText scratch;
   size_t remaining = tokens.Size() - 1;
   for (auto token = tokens.begin(); remaining > 0; ++token, --remaining) {
     if (walk->IsTerminator(*token)) {
-      walk->Pass((*token)[0]);
+      if (!walk->Pass((*token)[0])) return false;
       continue;
     }
-    const ZChar* const value = FieldValue(*token, &scratch);
-    if (!walk->Store(value, std::char_traits<ZChar>::length(value))) return false;
+    const ZChar* const value = FieldValue(*token, walk->Scratch());
+    walk->Store(value, std::char_traits<ZChar>::length(value));
   }
   return true;
 }
@@ -172,21 +189,20 @@ const ZChar* FieldValueInPlace(ZChar* units, const NRecordScanner::ZMatch& match
   return value;
 }
 
-// Walks the scanner's matches of `text` (ending in LF) as far as `budget`
-// takes the scanner, unquoting fields in place. False at the first field that
-// cannot be stored.
-bool WalkMatches(ZText* text, ZChar separator, const NRecordScanner::ZBudget& budget, ZTableWalk* walk) {
+// Walks the scanner's matches of `text` (ending in LF) of the searches before
+// `handOverAt`, unquoting fields in place. False at the first record refused.
+bool WalkMatches(ZText* text, ZChar separator, size_t handOverAt, ZTableWalk* walk) {
   ZChar* const units = &(*text)[0];
   const size_t length = text->size();
   // A field is stored up to its first NUL, which only UTF-16 text can hold.
   const bool holdsNul = NRecordScanner::internal::FindAny(units, 0, length, 0, 0, 0) < length;
   bool stored = true;
-  NRecordScanner::Scan(units, length, separator, budget, [&](const NRecordScanner::ZMatch& match) {
+  NRecordScanner::ScanBefore(units, length, separator, handOverAt, [&](const NRecordScanner::ZMatch& match) {
     const ZChar terminator = units[match.end];
     size_t valueLength = 0;
     const ZChar* const value = FieldValueInPlace(units, match, &valueLength);
-    stored = walk->Store(value, holdsNul ? std::char_traits<ZChar>::length(value) : valueLength);
-    if (stored && match.end + 1 < length) walk->Pass(terminator);
+    walk->Store(value, holdsNul ? std::char_traits<ZChar>::length(value) : valueLength);
+    if (match.end + 1 < length) stored = walk->Pass(terminator);
     return stored;
   });
   return stored;
@@ -208,7 +224,7 @@ bool LoadWithReference(ZText* text, ZChar separator, ZTableSink* table) {
 
 bool FillTable(const ZTokenList& tokens, ZChar separator, ZTableSink* table) {
   ZTableWalk walk(separator, table);
-  return WalkTokens(tokens, &walk);
+  return WalkTokens(tokens, &walk) && walk.Finish();
 }
 
 bool LoadText(ZText* text, ZChar separator, ZTableSink* table) {
@@ -232,11 +248,9 @@ bool LoadText(ZText* text, ZChar separator, ZTableSink* table) {
       return LoadWithReference(text, separator, table);
     }
   }
-  bool stored = false;
-  {
-    ZTableWalk walk(separator, table);
-    stored = WalkMatches(text, separator, budget, &walk) && (rest.Empty() || WalkTokens(rest, &walk));
-  }
+  ZTableWalk walk(separator, table);
+  const bool stored =
+      WalkMatches(text, separator, handOverAt, &walk) && (rest.Empty() || WalkTokens(rest, &walk)) && walk.Finish();
   ZText().swap(*text);
   return stored;
 }

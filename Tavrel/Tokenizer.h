@@ -107,24 +107,26 @@ void SplitRecords(ZText* text, ZChar separator, ZTokenList* tokens);
 // `scratch` holds the value when it differs from the token.
 const ZChar* FieldValue(const ZChar* token, ZText* scratch);
 
+// One field of a record: `length` units at `value`, which hold no NUL and
+// are followed by one.
+struct ZField {
+  const ZChar* value;
+  size_t length;
+};
+
 // What the walk over a split refills: the table, through its operations or
-// built straight from the fields. The walk calls Start once, then Field for
-// each field in order and EndRecord after each record but the last, then
-// Finish once, after the last field or the first refused one.
+// built straight from the fields. The walk calls Start once, then Record for
+// each record in order, the last one included, until one is refused.
 class ZTableSink {
  public:
   virtual ~ZTableSink() = default;
   // Replaces the table with one row of one empty cell, as Init(1, 1).
   virtual void Start() = 0;
-  // Stores the next field of the current record: `length` units at `value`,
-  // which hold no NUL and are followed by one. Each field of the first record
-  // after its first widens the table by a column. Returns false, storing
-  // nothing, for a field beyond the first record's width.
-  virtual bool Field(const ZChar* value, size_t length) = 0;
-  // Ends the current record; a later field begins a new row.
-  virtual void EndRecord() = 0;
-  // Ends the walk.
-  virtual void Finish() = 0;
+  // Stores the `count` fields of the next record: the first record's fill the
+  // first row, each after its first widening the table by a column; a later
+  // record's fill a new row. Returns false at a field beyond the first
+  // record's width, having stored the fields before it.
+  virtual bool Record(const ZField* fields, size_t count) = 0;
 };
 
 // Refills `table` from non-empty `tokens`: Start, then every token but the

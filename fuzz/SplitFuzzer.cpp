@@ -89,6 +89,29 @@ std::vector<size_t> TraceThrough(NTokenizer::ZSplit split, Text text, ZChar sepa
   return places;
 }
 
+// Load's walk, ScanBefore up to where the scanner hands over, reports Scan's
+// matches under the same budget, cost and all.
+void CheckScanBefore(Text text, ZChar separator) {
+  text.push_back('\n');
+  const NRecordScanner::ZBudget budget = NRecordScanner::SafeBudget(text.size(), separator);
+  std::vector<NRecordScanner::ZMatch> scanned;
+  std::vector<NRecordScanner::ZMatch> before;
+  const auto into = [](std::vector<NRecordScanner::ZMatch>* matches) {
+    return [matches](const NRecordScanner::ZMatch& match) {
+      matches->push_back(match);
+      return true;
+    };
+  };
+  const size_t handOverAt = NRecordScanner::Scan(text.data(), text.size(), separator, budget, into(&scanned));
+  NRecordScanner::ScanBefore(text.data(), text.size(), separator, handOverAt, into(&before));
+  Check(before.size() == scanned.size());
+  for (size_t i = 0; i < scanned.size(); ++i) {
+    Check(before[i].begin == scanned[i].begin && before[i].end == scanned[i].end &&
+          before[i].quoted == scanned[i].quoted && before[i].steps == scanned[i].steps &&
+          before[i].depth == scanned[i].depth);
+  }
+}
+
 // Every cell of `table`, with its result and shape.
 std::vector<Text> Outcome(bool loaded, ZCSVTable& table) {
   std::vector<Text> cells = {Text(1, loaded ? '1' : '0'), Text(1, ZChar(table.MaxRows())),
@@ -141,6 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<Text> scanned;
     const bool referenceSplit = ReferenceTokens(text, separator, &reference);
     CheckQuickBudgetTest(text, separator);
+    CheckScanBefore(text, separator);
     if (ScannerTokens(text, separator, &scanned)) {
       // What the scanner keeps, the matcher must split without failing, alike.
       Check(referenceSplit);

@@ -134,6 +134,46 @@ TEST(CodePageTest, DecodesUtf8AndReplacesEachMaximalIllFormedSubsequence) {
   }
 }
 
+// ASCII runs are copied sixteen bytes at a time: a character of every kind
+// at every position of two such blocks, in inputs of every length around
+// them, decodes as on its own, into a buffer of exactly its size or, one
+// unit short, into nothing.
+TEST(CodePageTest, DecodesUtf8CharactersAtEveryPositionOfAnAsciiRun) {
+  const struct {
+    const char* bytes;
+    WString expected;
+  } characters[] = {
+      {"C3 A9", {0x00E9}},
+      {"E2 82 AC", {0x20AC}},
+      {"F0 9F 98 80", {0xD83D, 0xDE00}},
+      {"80", {0xFFFD}},
+      {"E2 82", {0xFFFD}},
+      {"ED A0 80", {0xFFFD, 0xFFFD, 0xFFFD}},
+      {"00", {0x0000}},
+      {"7F", {0x007F}},
+  };
+  for (const auto& character : characters) {
+#if defined(_WIN32)
+    // MultiByteToWideChar counts its own U+FFFD (see above).
+    if (character.expected.find(0xFFFD) != WString::npos) continue;
+#endif
+    const std::string bytes = Bytes(character.bytes);
+    for (size_t length = bytes.size(); length <= 40; ++length) {
+      for (size_t at = 0; at + bytes.size() <= length; ++at) {
+        const std::string before(at, 'b');
+        const std::string after(length - at - bytes.size(), 'a');
+        const std::string input = before + bytes + after;
+        const WString expected = WString(before.begin(), before.end()) + character.expected +
+                                 WString(after.begin(), after.end());
+        const int32_t size = static_cast<int32_t>(expected.size());
+        EXPECT_EQ(Hex(Convert(kUTF8, input)), Hex(expected)) << "input " << Hex(input);
+        EXPECT_EQ(Hex(Convert(kUTF8, input, size)), Hex(expected)) << "input " << Hex(input);
+        EXPECT_EQ(Hex(Convert(kUTF8, input, size - 1)), Hex(WString())) << "input " << Hex(input);
+      }
+    }
+  }
+}
+
 TEST(CodePageTest, EveryCodePointRoundTripsThroughUtf8) {
   std::string bytes;
   WString expected;

@@ -113,6 +113,56 @@ TEST(RecordScannerTest, SplitsAsTheMatcherDoesAtEverySeparator) {
   }
 }
 
+// A match and the start of its search: {search, begin, end, quoted, steps, depth}.
+typedef std::vector<uint64_t> Found;
+
+// Records each match `onMatch` is given, with the start of its search.
+struct FoundMatches {
+  std::vector<Found> found;
+  bool operator()(const ZMatch& match) {
+    const uint64_t search = found.empty() ? 0 : found.back()[2] + 1;
+    found.push_back({search, match.begin, match.end, match.quoted, match.steps, match.depth});
+    return true;
+  }
+};
+
+// Load walks the matches before the search the scanner hands over at without
+// the searches' bookkeeping: they are Scan's, cost included, for every place
+// it may stop, with stop units at every position of the units it classifies
+// sixteen at a time.
+TEST(RecordScannerTest, ScansBeforeAnyEndAsScanDoes) {
+  std::vector<Text> texts = {
+      TAVREL_TEXT("a;b;c\nd;e;f\n"),
+      TAVREL_TEXT("x;\"y;\"\"z;\"\"w;\"\"v\n"),
+      TAVREL_TEXT("ab\"cd;e\nx\"y\n\"\";x\n\"\";x\n\"\n"),
+      TAVREL_TEXT("\"a\" ;b\n \"a\";b\n\"a\"b;c\n\"\"\"\";\"\n\"\n"),
+      Text(TAVREL_TEXT("a\0b;\"c\0\"\"d\";\0\n"), 14),
+  };
+  for (const Text stop : {TAVREL_TEXT(";"), TAVREL_TEXT("\n"), TAVREL_TEXT("\""), TAVREL_TEXT("\"\"")}) {
+    for (size_t at = 0; at < 40; ++at) {
+      texts.push_back(Repeat(TAVREL_TEXT("a"), at) + stop + Repeat(TAVREL_TEXT("b"), 40 - at) + TAVREL_TEXT(";\"c\"\n"));
+    }
+  }
+  texts.push_back(Repeat(TAVREL_TEXT("a;\"b\"\n"), 20));
+  texts.push_back(Repeat(TAVREL_TEXT("abcdefghijklmno;"), 3) + TAVREL_TEXT("\n"));
+  for (const Text& text : texts) {
+    for (ZChar separator : kSeparators) {
+      FoundMatches scanned;
+      NRecordScanner::Scan(text.data(), text.size(), separator, kUnlimited, scanned);
+      for (size_t end = 0; end <= text.size(); ++end) {
+        std::vector<Found> expected;
+        for (const Found& match : scanned.found) {
+          if (match[0] < end) expected.push_back(match);
+        }
+        FoundMatches before;
+        NRecordScanner::ScanBefore(text.data(), text.size(), separator, end, before);
+        EXPECT_EQ(before.found, expected) << testing::PrintToString(text) << " at " << int(separator) << " before "
+                                          << end;
+      }
+    }
+  }
+}
+
 // A budget of exactly what a search costs passes; one step or one unit of
 // depth less hands the text over, with only the searches before it reported.
 TEST(RecordScannerTest, HandsOverExactlyWhereASearchExceedsTheBudget) {

@@ -94,50 +94,85 @@ constexpr std::array<Lead, 256> MakeLeads() {
 constexpr std::array<Lead, 256> kLeads = MakeLeads();
 constexpr char16_t kReplacement = 0xFFFD;
 
-}  // namespace
+// Where decoded code units go: into the output, or only counted.
+class ZUnitWriter {
+ public:
+  ZUnitWriter(char16_t* out, char16_t* end) : mBegin(out), mOut(out), mEnd(end) {}
 
-int32_t DecodeUtf8(const char* bytes, int32_t count, char16_t* out, int32_t capacity) {
-  if (count <= 0 || capacity <= 0) return 0;
-  const auto* in = reinterpret_cast<const unsigned char*>(bytes);
-  const unsigned char* const inEnd = in + count;
-  char16_t* const outBegin = out;
-  char16_t* const outEnd = out + capacity;
-  while (in < inEnd) {
-    if (*in < 0x80) {
-      // ASCII runs are the common case: copy them without classifying, eight
-      // bytes at a time where SSE2 widens them in one step.
+  // The caller has measured the output: it fits.
+  void Put(char16_t unit) { *mOut++ = unit; }
+
+  // Copies the run of ASCII bytes at `in` (at least one byte) up to `end`, or
+  // its first sixteen bytes; returns how many bytes it copied.
+  size_t PutAscii(const unsigned char* in, const unsigned char* end) {
 #if defined(__SSE2__)
-      if (inEnd - in >= 8 && outEnd - out >= 8) {
-        const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in));
-        const int nonAscii = _mm_movemask_epi8(eight);
-        const int ascii = nonAscii == 0 ? 8 : __builtin_ctz(static_cast<unsigned>(nonAscii));
-        // All eight are written; those past the ASCII ones are written again.
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(eight, _mm_setzero_si128()));
-        in += ascii;
-        out += ascii;
-        continue;
-      }
+    if (end - in >= 16 && mEnd - mOut >= 16) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+      const int nonAscii = _mm_movemask_epi8(bytes);
+      // All sixteen are written; those past the ASCII ones are written again.
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(mOut), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(mOut + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
+      const size_t ascii = nonAscii == 0 ? 16 : static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(nonAscii)));
+      mOut += ascii;
+      return ascii;
+    }
 #endif
-      if (out == outEnd) return 0;
-      *out++ = *in++;
+    size_t ascii = 0;
+    do {
+      *mOut++ = in[ascii++];
+    } while (in + ascii < end && in[ascii] < 0x80);
+    return ascii;
+  }
+
+  int32_t Count() const { return static_cast<int32_t>(mOut - mBegin); }
+
+ private:
+  char16_t* const mBegin;
+  char16_t* mOut;
+  char16_t* const mEnd;
+};
+
+class ZUnitCounter {
+ public:
+  void Put(char16_t) { ++mCount; }
+  size_t PutAscii(const unsigned char* in, const unsigned char* end) {
+    size_t ascii = 1;
+    while (in + ascii < end && in[ascii] < 0x80) ++ascii;
+    mCount += ascii;
+    return ascii;
+  }
+  size_t Count() const { return mCount; }
+
+ private:
+  size_t mCount = 0;
+};
+
+template <class Units>
+void DecodeInto(const unsigned char* in, const unsigned char* const end, Units* units) {
+  while (in < end) {
+    const unsigned char first = *in;
+    if (first < 0x80) {
+      in += units->PutAscii(in, end);
       continue;
     }
     // Two- and three-byte characters, most of the rest, the short way.
-    if (out != outEnd && inEnd - in >= 3 && (in[1] & 0xC0) == 0x80) {
-      if (*in >= 0xC2 && *in <= 0xDF) {
-        *out++ = static_cast<char16_t>((*in & 0x1F) << 6 | (in[1] & 0x3F));
+    if (end - in >= 2 && (in[1] & 0xC0) == 0x80) {
+      if (first >= 0xC2 && first <= 0xDF) {
+        units->Put(static_cast<char16_t>((first & 0x1F) << 6 | (in[1] & 0x3F)));
         in += 2;
         continue;
       }
-      const char16_t code = static_cast<char16_t>((*in & 0x0F) << 12 | (in[1] & 0x3F) << 6 | (in[2] & 0x3F));
-      if ((*in & 0xF0) == 0xE0 && (in[2] & 0xC0) == 0x80 && code >= 0x800 && (code < 0xD800 || code > 0xDFFF)) {
-        *out++ = code;
-        in += 3;
-        continue;
+      if (end - in >= 3 && (first & 0xF0) == 0xE0 && (in[2] & 0xC0) == 0x80) {
+        const char16_t code = static_cast<char16_t>((first & 0x0F) << 12 | (in[1] & 0x3F) << 6 | (in[2] & 0x3F));
+        if (code >= 0x800 && (code < 0xD800 || code > 0xDFFF)) {
+          units->Put(code);
+          in += 3;
+          continue;
+        }
       }
     }
-    const Lead lead = kLeads[*in];
-    char32_t code = *in & (0x7F >> lead.length);
+    const Lead lead = kLeads[first];
+    char32_t code = first & (0x7F >> lead.length);
     const unsigned char* next = in + 1;
     bool wellFormed = lead.length != 0;
     if (wellFormed) {
@@ -145,7 +180,7 @@ int32_t DecodeUtf8(const char* bytes, int32_t count, char16_t* out, int32_t capa
       // (or the end of input) ends a maximal ill-formed subsequence.
       uint8_t low = lead.low, high = lead.high;
       for (int i = 1; i < lead.length; ++i) {
-        if (next == inEnd || *next < low || *next > high) {
+        if (next == end || *next < low || *next > high) {
           wellFormed = false;
           break;
         }
@@ -157,16 +192,30 @@ int32_t DecodeUtf8(const char* bytes, int32_t count, char16_t* out, int32_t capa
     in = next;
     if (!wellFormed) code = kReplacement;
     if (code < 0x10000) {
-      if (out == outEnd) return 0;
-      *out++ = static_cast<char16_t>(code);
+      units->Put(static_cast<char16_t>(code));
     } else {
-      if (outEnd - out < 2) return 0;
       code -= 0x10000;
-      *out++ = static_cast<char16_t>(0xD800 | (code >> 10));
-      *out++ = static_cast<char16_t>(0xDC00 | (code & 0x3FF));
+      units->Put(static_cast<char16_t>(0xD800 | (code >> 10)));
+      units->Put(static_cast<char16_t>(0xDC00 | (code & 0x3FF)));
     }
   }
-  return static_cast<int32_t>(out - outBegin);
+}
+
+}  // namespace
+
+int32_t DecodeUtf8(const char* bytes, int32_t count, char16_t* out, int32_t capacity) {
+  if (count <= 0 || capacity <= 0) return 0;
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+  // The output never has more units than the input has bytes; with less
+  // room than that it is measured before anything is written.
+  if (capacity < count) {
+    ZUnitCounter counter;
+    DecodeInto(in, in + count, &counter);
+    if (counter.Count() > static_cast<size_t>(capacity)) return 0;
+  }
+  ZUnitWriter writer(out, out + capacity);
+  DecodeInto(in, in + count, &writer);
+  return writer.Count();
 }
 
 }  // namespace NCodePage
