@@ -56,6 +56,21 @@ inline size_t FindEscape(const ZChar* units, size_t count) {
   return NUnitSearch::FindAny(units, 0, count, kQuote, kLineFeed, kLineFeed);
 }
 
+// Each row's cells lie apart from the others' and are read once: while a row
+// is encoded, those of the row this many rows on are fetched from memory.
+const uint32_t kRowsAhead = 6;
+// Of a wide row only the start: the processor follows a long run in order
+// by itself.
+const size_t kFetchedBytes = 1024;
+const size_t kCacheLineBytes = 64;
+
+// Asks the processor to fetch the start of the `columns` cells at `cells` into its cache.
+inline void FetchAhead(const Text* cells, uint32_t columns) {
+  const char* const start = reinterpret_cast<const char*>(cells);
+  const size_t bytes = std::min(columns * sizeof(Text), kFetchedBytes);
+  for (size_t offset = 0; offset < bytes; offset += kCacheLineBytes) __builtin_prefetch(start + offset);
+}
+
 // Gathers code units in one block and writes the block to `file`, UTF-16LE,
 // each time it fills, and on Flush. After a failed write the stream ignores
 // the rest.
@@ -218,7 +233,10 @@ void EncodeTable(uint32_t rows, uint32_t columns, const ZRowCells& rowCells, std
   ZBlockWriter writer(out);
   writer.AppendUnit(kByteOrderMark);
   // A failed block write ends the walk at the next row.
-  for (uint32_t r = 0; r < rows && out->good(); ++r) writer.AppendRow(rowCells(r), columns);
+  for (uint32_t r = 0; r < rows && out->good(); ++r) {
+    if (r + kRowsAhead < rows) FetchAhead(rowCells(r + kRowsAhead), columns);
+    writer.AppendRow(rowCells(r), columns);
+  }
   writer.Flush();
 }
 
