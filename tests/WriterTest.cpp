@@ -354,14 +354,20 @@ TEST(WriterEncodingTest, WritesCellsAroundTheBlockSizeExactly) {
                             largestFieldInABlock,   largestFieldInABlock + 1, blockUnits - 1,
                             blockUnits,             blockUnits + 1};
   for (const size_t length : lengths) {
-    Text cell = Repeated(TAVREL_TEXT("Z\u00FCrich "), length).substr(0, length);
-    cell.front() = '"';
-    cell[length / 2] = '\n';
-    cell.back() = '"';
-    // One column, so that each row is its one field: after a short row, then after itself.
-    const Cells cells = {{TAVREL_TEXT("before")}, {cell}, {cell}, {TAVREL_TEXT("x\"y")}};
-    const Bytes written = Encoded(cells);
-    EXPECT_TRUE(written == ExpectedFile(cells)) << "length " << length << ": " << Difference(written, ExpectedFile(cells));
+    Text escapedAtBothEnds = Repeated(TAVREL_TEXT("Z\u00FCrich "), length).substr(0, length);
+    escapedAtBothEnds.front() = '"';
+    escapedAtBothEnds[length / 2] = '\n';
+    escapedAtBothEnds.back() = '"';
+    // Quotation marks only: the field takes all the room it could.
+    const Text quotes(length, ZChar('"'));
+    for (const Text& cell : {escapedAtBothEnds, quotes}) {
+      // One column, so that each row is its one field: after a short row, then after itself.
+      const Cells cells = {{TAVREL_TEXT("before")}, {cell}, {cell}, {TAVREL_TEXT("x\"y")}};
+      const Bytes written = Encoded(cells);
+      EXPECT_TRUE(written == ExpectedFile(cells))
+          << "length " << length << (cell == quotes ? ", quotation marks" : "") << ": "
+          << Difference(written, ExpectedFile(cells));
+    }
   }
 }
 
