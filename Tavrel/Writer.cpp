@@ -56,6 +56,11 @@ inline size_t FindEscape(const ZChar* units, size_t count) {
   return NUnitSearch::FindAny(units, 0, count, kQuote, kLineFeed, kLineFeed);
 }
 
+// A cell that needs escapes goes run by run, each found eight units at a
+// time and copied whole, from this length; a shorter one unit by unit, which
+// costs less than a search and a copy for each of its few runs.
+const size_t kEscapedByRunsFrom = 16;
+
 // Each row's cells lie apart from the others' and are read once: while a row
 // is encoded, those of the row this many rows on are fetched from memory.
 const uint32_t kRowsAhead = 6;
@@ -144,6 +149,13 @@ class ZBlockWriter {
   // and line feeds as carriage returns; returns the place after them.
   static ZChar* StoreEscaped(const ZChar* units, size_t count, ZChar* out) {
     if (StoredPlain(units, count, out)) return out + count;
+    if (count < kEscapedByRunsFrom) {
+      for (size_t i = 0; i < count; ++i) {
+        if (units[i] == kQuote) *out++ = kQuote;
+        *out++ = units[i] == kLineFeed ? kCarriageReturn : units[i];
+      }
+      return out;
+    }
     for (;;) {
       const size_t run = FindEscape(units, count);
       std::memcpy(out, units, run * sizeof(ZChar));

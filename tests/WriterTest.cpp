@@ -311,8 +311,9 @@ TEST_F(WriterTest, WritesTablesLargerThanABlockExactly) {
 // Cells of every length up to five groups of eight units, with a quotation
 // mark or a line feed at each place, alone or beside another: short cells
 // move as two overlapping words, longer ones are searched eight units at a
-// time and then in their last eight. The other units are near misses, each
-// sharing a byte with a unit that is escaped.
+// time and then in their last eight; a cell with escapes goes unit by unit
+// below two groups, run by run from there. The other units are near misses,
+// each sharing a byte with a unit that is escaped.
 TEST(WriterEncodingTest, EscapesAQuoteOrLineFeedAtEveryPlaceOfACell) {
   const ZChar nearMisses[] = {0x2222, 0x0A0A, 0x220A, 0x0A22, 0x2200, 0x0A00, 0x0D, 0x3B, 0x23, 0x0B, 0x0122, 0x010A};
   const ZChar escaped[] = {0x22, 0x0A};
