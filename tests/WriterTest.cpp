@@ -341,11 +341,12 @@ TEST(WriterEncodingTest, EscapesAQuoteOrLineFeedAtEveryPlaceOfACell) {
   }
 }
 
-// Save gathers 2^19 units (1 MiB) before it writes. A row whose fields could
-// take more than the room left goes after a flush; one that could take more
-// than a whole block goes field by field, and a field that could take more
-// than a block goes in runs across blocks. Cells on both sides of each of
-// these sizes, escaped at both ends and in the middle.
+// Save writes whole blocks of 2^19 units (1 MiB). A row whose fields could
+// take at most a block is encoded in one go, what passes the block's end
+// going on into the next; one that could take more goes field by field, and
+// a field that could take more than a block goes in runs across blocks.
+// Cells on both sides of each of these sizes, escaped at both ends and in the
+// middle.
 TEST(WriterEncodingTest, WritesCellsAroundTheBlockSizeExactly) {
   const size_t blockUnits = size_t(1) << 19;
   // A field of n units could take 2n + 2, its row 2n + 4 with its carriage return.
@@ -369,6 +370,19 @@ TEST(WriterEncodingTest, WritesCellsAroundTheBlockSizeExactly) {
           << "length " << length << (cell == quotes ? ", quotation marks" : "") << ": "
           << Difference(written, ExpectedFile(cells));
     }
+  }
+}
+
+// A block ends at every place in a row: rows of seven units after a first row
+// of each length up to seven.
+TEST(WriterEncodingTest, WritesRowsAcrossBlockEndsExactly) {
+  const size_t blockUnits = size_t(1) << 19;
+  for (size_t shift = 0; shift < 7; ++shift) {
+    Cells cells = {{Text(shift, ZChar('p'))}};
+    // "a""b" and a carriage return.
+    cells.resize(blockUnits / 7 + 2, {TAVREL_TEXT("a\"b")});
+    const Bytes written = Encoded(cells);
+    EXPECT_TRUE(written == ExpectedFile(cells)) << "shift " << shift << ": " << Difference(written, ExpectedFile(cells));
   }
 }
 
