@@ -18,10 +18,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+
+#include "Tavrel/UnitSearch.h"
 
 namespace NRecordScanner {
 
@@ -75,38 +73,7 @@ namespace internal {
 const ZChar kQuote = 0x22;
 const ZChar kLineFeed = 0x0A;
 
-// The first position in [from, length) holding `a`, `b` or `c` (repeat one to
-// look for fewer), or `length`. Tests eight units at a time with SSE2, else
-// four at a time on little-endian hosts.
-inline size_t FindAny(const ZChar* text, size_t from, size_t length, ZChar a, ZChar b, ZChar c) {
-  static_assert(sizeof(ZChar) == 2, "one UTF-16 code unit per ZChar");
-#if defined(__SSE2__)
-  const __m128i as = _mm_set1_epi16(static_cast<short>(a));
-  const __m128i bs = _mm_set1_epi16(static_cast<short>(b));
-  const __m128i cs = _mm_set1_epi16(static_cast<short>(c));
-  for (; from + 8 <= length; from += 8) {
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + from));
-    const __m128i hits = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, as), _mm_cmpeq_epi16(units, bs)),
-                                      _mm_cmpeq_epi16(units, cs));
-    const int mask = _mm_movemask_epi8(hits);  // two bits a unit
-    if (mask != 0) return from + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask))) / 2;
-  }
-#elif defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-  const uint64_t ones = 0x0001000100010001;
-  const uint64_t highs = 0x8000800080008000;
-  // The high bit of the lowest lane of `x` that is zero (higher ones may be
-  // set wrongly by a borrow, but only above a zero lane).
-  const auto zeroLanes = [=](uint64_t x) { return (x - ones) & ~x & highs; };
-  for (; from + 4 <= length; from += 4) {
-    uint64_t units;
-    std::memcpy(&units, text + from, sizeof units);
-    const uint64_t hits = zeroLanes(units ^ (ones * a)) | zeroLanes(units ^ (ones * b)) | zeroLanes(units ^ (ones * c));
-    if (hits != 0) return from + static_cast<size_t>(__builtin_ctzll(hits)) / 16;
-  }
-#endif
-  while (from < length && text[from] != a && text[from] != b && text[from] != c) ++from;
-  return from;
-}
+using NUnitSearch::FindAny;
 
 // Where the greedy run inside quoted fields ends: the first quotation mark
 // not followed by another, or the text's length. The run from a position

@@ -8,6 +8,7 @@
 #include "Tavrel/LogMessage.h"
 #include "Tavrel/RecordScanner.h"
 #include "Tavrel/Regex.h"
+#include "Tavrel/UnitSearch.h"
 #include "Util/TextConv.h"
 
 namespace NTokenizer {
@@ -195,7 +196,7 @@ bool WalkMatches(ZText* text, ZChar separator, size_t handOverAt, ZTableWalk* wa
   ZChar* const units = &(*text)[0];
   const size_t length = text->size();
   // A field is stored up to its first NUL, which only UTF-16 text can hold.
-  const bool holdsNul = NRecordScanner::internal::FindAny(units, 0, length, 0, 0, 0) < length;
+  const bool holdsNul = NUnitSearch::FindAny(units, 0, length, 0, 0, 0) < length;
   bool stored = true;
   NRecordScanner::ScanBefore(units, length, separator, handOverAt, [&](const NRecordScanner::ZMatch& match) {
     const ZChar terminator = units[match.end];

@@ -131,16 +131,18 @@ std::vector<BytesCase> ExactBytesCases() {
   };
 }
 
-// The encoder alone, into memory: the bytes of a table without the disk.
+// The encoder alone, into memory: the bytes of a table of `cells` without the disk.
+Bytes Encoded(const Cells& cells) {
+  std::ostringstream out;
+  const uint32_t columns = cells.empty() ? 0 : static_cast<uint32_t>(cells[0].size());
+  const auto rowCells = [&cells](uint32_t row) { return cells[row].data(); };
+  NWriter::EncodeTable(static_cast<uint32_t>(cells.size()), columns, rowCells, &out);
+  const std::string written = out.str();
+  return Bytes(written.begin(), written.end());
+}
+
 TEST(WriterEncodingTest, EncodesRowsIntoExactBytes) {
-  for (const BytesCase& c : ExactBytesCases()) {
-    std::ostringstream out;
-    const uint32_t columns = c.cells.empty() ? 0 : static_cast<uint32_t>(c.cells[0].size());
-    const auto rowCells = [&c](uint32_t row) { return c.cells[row].data(); };
-    NWriter::EncodeTable(static_cast<uint32_t>(c.cells.size()), columns, rowCells, &out);
-    const std::string written = out.str();
-    EXPECT_EQ(Bytes(written.begin(), written.end()), c.expected) << c.name;
-  }
+  for (const BytesCase& c : ExactBytesCases()) EXPECT_EQ(Encoded(c.cells), c.expected) << c.name;
 }
 
 TEST_F(WriterTest, WritesExactBytesWhateverTheSeparator) {
@@ -263,6 +265,14 @@ Text Repeated(const Text& pattern, size_t units) {
   return text;
 }
 
+// How `written` differs from `expected`: compared by hand, a failure names a
+// place instead of printing megabytes.
+std::string Difference(const Bytes& written, const Bytes& expected) {
+  const auto difference = std::mismatch(written.begin(), written.end(), expected.begin(), expected.end());
+  return std::to_string(written.size()) + " bytes written, " + std::to_string(expected.size()) +
+         " expected, first difference at byte " + std::to_string(difference.first - written.begin());
+}
+
 // Save encodes into blocks of 1 MiB and writes them whole: a field must come out
 // the same wherever a block ends in it, and a field may span several blocks.
 TEST_F(WriterTest, WritesTablesLargerThanABlockExactly) {
@@ -294,12 +304,85 @@ TEST_F(WriterTest, WritesTablesLargerThanABlockExactly) {
   for (const Case& c : cases) {
     ASSERT_TRUE(Table(c.cells).Save(TAVREL_TEXT("big"))) << c.name;
     const Bytes written = ReadBytes("big.csv");
-    const Bytes expected = ExpectedFile(c.cells);
-    // Compared by hand: a failure names a place instead of printing megabytes.
-    const auto difference = std::mismatch(written.begin(), written.end(), expected.begin(), expected.end());
-    EXPECT_TRUE(written == expected) << c.name << ": " << written.size() << " bytes written, "
-                                     << expected.size() << " expected, first difference at byte "
-                                     << (difference.first - written.begin());
+    EXPECT_TRUE(written == ExpectedFile(c.cells)) << c.name << ": " << Difference(written, ExpectedFile(c.cells));
+  }
+}
+
+// Cells of every length up to five groups of eight units, with a quotation
+// mark or a line feed at each place, alone or beside another: short cells
+// move as two overlapping words, longer ones are searched eight units at a
+// time and then in their last eight; a cell with escapes goes unit by unit
+// below two groups, run by run from there. The other units are near misses,
+// each sharing a byte with a unit that is escaped.
+TEST(WriterEncodingTest, EscapesAQuoteOrLineFeedAtEveryPlaceOfACell) {
+  const ZChar nearMisses[] = {0x2222, 0x0A0A, 0x220A, 0x0A22, 0x2200, 0x0A00, 0x0D, 0x3B, 0x23, 0x0B, 0x0122, 0x010A};
+  const ZChar escaped[] = {0x22, 0x0A};
+  for (size_t length = 0; length <= 40; ++length) {
+    Text plain(length, 0);
+    for (size_t i = 0; i < length; ++i) plain[i] = nearMisses[(i * 5 + length) % std::size(nearMisses)];
+    std::vector<Text> variants = {plain};
+    for (const ZChar unit : escaped) {
+      for (size_t at = 0; at < length; ++at) {
+        Text once = plain;
+        once[at] = unit;
+        variants.push_back(once);
+        // A second one: at the end, or next to the first.
+        Text twice = once;
+        twice[at + 1 < length ? at + 1 : 0] = escaped[at % 2];
+        variants.push_back(twice);
+      }
+    }
+    for (const Text& cell : variants) {
+      // Between a short cell and a long one, and alone in its row.
+      const Cells cells = {{TAVREL_TEXT("a"), cell, Text(17, ZChar('z'))}, {cell, Text(), Text()}};
+      const Bytes written = Encoded(cells);
+      EXPECT_TRUE(written == ExpectedFile(cells)) << "length " << length << ": " << Difference(written, ExpectedFile(cells));
+    }
+  }
+}
+
+// Save writes whole blocks of 2^19 units (1 MiB). A row whose fields could
+// take at most a block is encoded in one go, what passes the block's end
+// going on into the next; one that could take more goes field by field, and
+// a field that could take more than a block goes in runs across blocks.
+// Cells on both sides of each of these sizes, escaped at both ends and in the
+// middle.
+TEST(WriterEncodingTest, WritesCellsAroundTheBlockSizeExactly) {
+  const size_t blockUnits = size_t(1) << 19;
+  // A field of n units could take 2n + 2, its row 2n + 4 with its carriage return.
+  const size_t largestRowInABlock = (blockUnits - 4) / 2;
+  const size_t largestFieldInABlock = (blockUnits - 2) / 2;
+  const size_t lengths[] = {largestRowInABlock - 1, largestRowInABlock,      largestRowInABlock + 1,
+                            largestFieldInABlock,   largestFieldInABlock + 1, blockUnits - 1,
+                            blockUnits,             blockUnits + 1};
+  for (const size_t length : lengths) {
+    Text escapedAtBothEnds = Repeated(TAVREL_TEXT("Z\u00FCrich "), length).substr(0, length);
+    escapedAtBothEnds.front() = '"';
+    escapedAtBothEnds[length / 2] = '\n';
+    escapedAtBothEnds.back() = '"';
+    // Quotation marks only: the field takes all the room it could.
+    const Text quotes(length, ZChar('"'));
+    for (const Text& cell : {escapedAtBothEnds, quotes}) {
+      // One column, so that each row is its one field: after a short row, then after itself.
+      const Cells cells = {{TAVREL_TEXT("before")}, {cell}, {cell}, {TAVREL_TEXT("x\"y")}};
+      const Bytes written = Encoded(cells);
+      EXPECT_TRUE(written == ExpectedFile(cells))
+          << "length " << length << (cell == quotes ? ", quotation marks" : "") << ": "
+          << Difference(written, ExpectedFile(cells));
+    }
+  }
+}
+
+// A block ends at every place in a row: rows of seven units after a first row
+// of each length up to seven.
+TEST(WriterEncodingTest, WritesRowsAcrossBlockEndsExactly) {
+  const size_t blockUnits = size_t(1) << 19;
+  for (size_t shift = 0; shift < 7; ++shift) {
+    Cells cells = {{Text(shift, ZChar('p'))}};
+    // "a""b" and a carriage return.
+    cells.resize(blockUnits / 7 + 2, {TAVREL_TEXT("a\"b")});
+    const Bytes written = Encoded(cells);
+    EXPECT_TRUE(written == ExpectedFile(cells)) << "shift " << shift << ": " << Difference(written, ExpectedFile(cells));
   }
 }
 

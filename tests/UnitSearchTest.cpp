@@ -1,0 +1,83 @@
+#include "Tavrel/UnitSearch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <iterator>
+#include <string>
+
+namespace {
+
+typedef std::basic_string<ZChar> Text;
+
+struct Targets {
+  const char* name;
+  ZChar a, b, c;
+};
+
+// What FindAny is asked for: by the scanner, by Load's check for NUL and by Save.
+const Targets kTargets[] = {
+    {"quotation mark", 0x22, 0x22, 0x22},
+    {"separator, quotation mark, line feed", 0x3B, 0x22, 0x0A},
+    {"tab, quotation mark, line feed", 0x09, 0x22, 0x0A},
+    {"NUL", 0, 0, 0},
+    {"quotation mark, line feed", 0x22, 0x0A, 0x0A},
+};
+
+// Units that share a byte with a target, or differ from one in a bit: never found.
+const ZChar kNearMisses[] = {0x2222, 0x0A0A, 0x3B3B, 0x2200, 0x0A00, 0x3B00, 0x0900, 0x0100,
+                             0x0122, 0x010A, 0x013B, 0x0023, 0x000B, 0x003A, 0x0008, 0xFFFF};
+
+// `length` near misses.
+Text NearMisses(size_t length) {
+  Text text(length, 0);
+  for (size_t i = 0; i < length; ++i) text[i] = kNearMisses[(i * 7 + length) % std::size(kNearMisses)];
+  return text;
+}
+
+// Texts of every length up to five groups of eight units, with a target at
+// each place (the others near misses), searched from every start: the search
+// goes eight or four units at a time, then one at a time.
+TEST(UnitSearchTest, FindAnyFindsTheFirstTargetFromEveryStart) {
+  for (const Targets& t : kTargets) {
+    for (size_t length = 0; length <= 40; ++length) {
+      for (size_t at = 0; at <= length; ++at) {
+        for (const ZChar target : {t.a, t.b, t.c}) {
+          Text text = NearMisses(length);
+          if (at < length) text[at] = target;
+          // A second target later, found from starts past the first.
+          const size_t later = at + 9;
+          if (later < length) text[later] = t.c;
+          for (size_t from = 0; from <= length; ++from) {
+            const size_t expected = from <= at ? at : (later < length && from <= later ? later : length);
+            EXPECT_EQ(NUnitSearch::FindAny(text.data(), from, length, t.a, t.b, t.c), expected)
+                << t.name << ": length " << length << ", target " << target << " at " << at << ", from " << from;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Four units as one word, as they lie in memory.
+uint64_t Word(const ZChar (&units)[4]) {
+  uint64_t word;
+  std::memcpy(&word, units, sizeof word);
+  return word;
+}
+
+// A target in each of the eight places of the two words, and none.
+TEST(UnitSearchTest, HoldsAnyFindsATargetInEitherWord) {
+  for (const Targets& t : kTargets) {
+    for (const ZChar target : {t.a, t.b}) {
+      for (size_t at = 0; at <= 8; ++at) {
+        ZChar units[2][4];
+        for (size_t i = 0; i < 8; ++i) units[i / 4][i % 4] = i == at ? target : kNearMisses[(i + at) % std::size(kNearMisses)];
+        EXPECT_EQ(NUnitSearch::HoldsAny(Word(units[0]), Word(units[1]), t.a, t.b), at < 8)
+            << t.name << ": target " << target << " at " << at;
+      }
+    }
+  }
+}
+
+}  // namespace
