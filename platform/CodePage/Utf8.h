@@ -22,7 +22,7 @@ enum class ZUnpaired {
 
 // Appends the UTF-8 encoding of the `count` UTF-16 code units at `units` to
 // `out`, a surrogate pair as one character. Returns false at the first unit
-// that is no code point when `unpaired` is kRefuse, `out` then unspecified.
+// that is no code point when `unpaired` is kRefuse, `out` then partly written.
 bool AppendUtf8(const char16_t* units, size_t count, ZUnpaired unpaired, std::string* out);
 
 // The same for wide text: UTF-16 where wchar_t has 16 bits (Windows), UTF-32

@@ -21,8 +21,8 @@ typedef std::string ZFileName;  // UTF-8
 #endif
 
 // Stores in `name` the platform's name for `path`: the wide path itself on
-// Windows, its UTF-8 encoding elsewhere. Returns false, leaving `name`
-// unspecified, when a UTF-8 name is wanted and `path` is not well-formed
+// Windows, its UTF-8 encoding elsewhere. Returns false, `name` then
+// holding anything, when a UTF-8 name is wanted and `path` is not well-formed
 // UTF-16 (an unpaired surrogate), so it names no file.
 bool ToFileName(const std::basic_string<ZChar>& path, ZFileName* name);
 
