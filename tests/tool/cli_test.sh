@@ -221,6 +221,10 @@ cmp -s <(head -c 2 orders.csv) <(printf '\xFF\xFE') || fail "convert wrote no UT
 check 0 "~no-read-back-out.csv: 2 rows, 2 columns" \
   "warning: no-read-back-out.csv will not load back as the table it holds: at no-read-back-out.csv:1: row 0, column 1" \
   convert no-read-back.csv no-read-back-out
+# A CR inside a cell is saved as it is and read back as a line feed.
+printf 'a;"x\ry";b\n' >cr-in-cell.csv
+check 0 - "warning: cr-in-cell-out.csv will not load back as the table it holds: row 0, column 1 of the table reads back differently" \
+  convert cr-in-cell.csv cr-in-cell-out
 
 # Files the library refuses.
 check 1 - "missing.csv: No such file or directory" show missing.csv
