@@ -221,6 +221,15 @@ cmp -s <(head -c 2 orders.csv) <(printf '\xFF\xFE') || fail "convert wrote no UT
 check 0 "~no-read-back-out.csv: 2 rows, 2 columns" \
   "warning: no-read-back-out.csv will not load back as the table it holds: at no-read-back-out.csv:1: row 0, column 1" \
   convert no-read-back.csv no-read-back-out
+# What goes into a FIFO is its reader's: convert does not read it back. The
+# shell holds both ends, and the saved file fits in the pipe's buffer.
+mkfifo piped.csv
+exec {piped}<>piped.csv
+timeout 10 "$tavrel" convert "$cities" piped.csv >/dev/null 2>err.txt || fail "convert into a FIFO: $(cat err.txt)"
+[ -s err.txt ] && fail "convert into a FIFO: messages where none belong: $(cat err.txt)"
+timeout 5 head -c "$(stat -c %s cities-again.csv)" <&"$piped" >from-fifo.csv
+cmp -s from-fifo.csv cities-again.csv || fail "convert into a FIFO: its reader did not get the whole file"
+exec {piped}<&-
 # A CR inside a cell is saved as it is and read back as a line feed.
 printf 'a;"x\ry";b\n' >cr-in-cell.csv
 check 0 - "warning: cr-in-cell-out.csv will not load back as the table it holds: row 0, column 1 of the table reads back differently" \

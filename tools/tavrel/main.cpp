@@ -321,10 +321,14 @@ bool SameCells(ZCSVTable& a, ZCSVTable& b, uint32_t* row, uint32_t* column) {
 
 // convert, once it has saved: warns on standard error when a Load of the
 // saved file would not give the table back, and says where, the way check
-// would (the exit status stays 0).
+// would (the exit status stays 0). Only a regular file is read back: what
+// went into a FIFO belongs to its reader.
 void WarnUnlessReadsBack(ZCSVTable& table, const std::string& saved) {
+  struct stat status;
   ZString wide_saved;
-  if (!tavrel_tool::FromUtf8(saved, &wide_saved)) return;
+  if (stat(saved.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || !tavrel_tool::FromUtf8(saved, &wide_saved)) {
+    return;
+  }
   const int saved_separator_id = 1;  // Save writes ";" whatever the table's separator
   ZCSVTable back;
   back.SetSeparator(saved_separator_id);
@@ -340,7 +344,10 @@ void WarnUnlessReadsBack(ZCSVTable& table, const std::string& saved) {
     tavrel_tool::PrintFindings(saved, std::vector<tavrel_tool::Finding>{*first}, where);
     std::cerr << "at " << where.str();
     const auto places = std::count_if(findings->begin(), findings->end(), tavrel_tool::LosesText);
-    if (places > 1) std::cerr << "tavrel: " << places << " places in all; `" << CheckCommand(saved, saved_separator_id) << "` shows them\n";
+    if (places > 1) {
+      std::cerr << "tavrel: " << places << " places in all; `" << CheckCommand(saved, saved_separator_id)
+                << "` shows them\n";
+    }
   } else {
     std::cerr << "row " << row << ", column " << column << " of the table reads back differently\n";
   }
