@@ -208,13 +208,9 @@ class ZStopUnits {
   // Classifies the sixteen units from `window`; false when fewer are left.
   bool Classify(size_t window) {
     if (mLength - window < 16) return false;
-    const __m128i separators = _mm_set1_epi16(static_cast<short>(mSeparator));
-    const __m128i quotes = _mm_set1_epi16(static_cast<short>(kQuote));
-    const __m128i lineFeeds = _mm_set1_epi16(static_cast<short>(kLineFeed));
     const auto stops = [&](const ZChar* units) {
       const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
-      return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(eight, separators), _mm_cmpeq_epi16(eight, quotes)),
-                          _mm_cmpeq_epi16(eight, lineFeeds));
+      return NUnitSearch::MatchUnits(eight, mSeparator, kQuote, kLineFeed);
     };
     // Each unit's 0 or FFFF packs to one byte, so to one bit of the mask.
     const __m128i lanes = _mm_packs_epi16(stops(mText + window), stops(mText + window + 8));

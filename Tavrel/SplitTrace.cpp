@@ -34,38 +34,21 @@ void MatcherSpans(const ZChar* text, size_t from, size_t length, ZChar separator
 
 bool TraceSplit(const std::basic_string<ZChar>& text, ZChar separator,
                 const std::function<void(const ZFieldSpan&)>& onField) {
-  const ZChar* const units = text.data();
-  const size_t length = text.size();
-  // Where LoadText stops scanning: 0 when the matcher splits it all.
-  size_t handOverAt = 0;
-  NRecordScanner::ZBudget budget{0, 0};
-  if (GetSplit() == ZSplit::kScanner) {
-    budget = NRecordScanner::SafeBudget(length, separator);
-    handOverAt = NRecordScanner::FirstSearchOverBudget(units, length, separator, budget);
-  }
-  // The matcher's share first, so that nothing is reported when it gives up:
-  // the rest of the text, or, when it gives up on the rest, the whole.
+  // The matcher's part first, so that nothing is reported when it gives up.
   std::vector<ZFieldSpan> matcherSpans;
-  if (handOverAt < length) {
-    try {
-      MatcherSpans(units, handOverAt, length, separator, &matcherSpans);
-    } catch (const std::runtime_error&) {
-      if (handOverAt == 0) return false;
-      handOverAt = 0;
+  size_t handOverAt = 0;
+  try {
+    handOverAt = HandOver(text, separator, [&](size_t from) {
       matcherSpans.clear();
-      try {
-        MatcherSpans(units, 0, length, separator, &matcherSpans);
-      } catch (const std::runtime_error&) {
-        return false;
-      }
-    }
-  }
-  if (handOverAt > 0) {
-    NRecordScanner::Scan(units, length, separator, budget, [&](const NRecordScanner::ZMatch& match) {
-      onField(ZFieldSpan{match.begin, match.end, match.quoted});
-      return true;
+      MatcherSpans(text.data(), from, text.size(), separator, &matcherSpans);
     });
+  } catch (const std::runtime_error&) {
+    return false;
   }
+  NRecordScanner::ScanBefore(text.data(), text.size(), separator, handOverAt, [&](const NRecordScanner::ZMatch& match) {
+    onField(ZFieldSpan{match.begin, match.end, match.quoted});
+    return true;
+  });
   for (const ZFieldSpan& span : matcherSpans) onField(span);
   return true;
 }

@@ -1,6 +1,7 @@
 #include "Tavrel/Tokenizer.h"
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -209,18 +210,6 @@ bool WalkMatches(ZText* text, ZChar separator, size_t handOverAt, ZTableWalk* wa
   return stored;
 }
 
-bool LoadWithReference(ZText* text, ZChar separator, ZTableSink* table) {
-  ZTokenList tokens;
-  try {
-    SplitRecords(text, separator, &tokens);
-  } catch (const std::runtime_error& error) {
-    LogRegexError(error.what());
-    return false;
-  }
-  if (tokens.Empty()) return false;
-  return FillTable(tokens, separator, table);
-}
-
 }  // namespace
 
 bool FillTable(const ZTokenList& tokens, ZChar separator, ZTableSink* table) {
@@ -228,30 +217,48 @@ bool FillTable(const ZTokenList& tokens, ZChar separator, ZTableSink* table) {
   return WalkTokens(tokens, &walk) && walk.Finish();
 }
 
+size_t HandOver(const ZText& text, ZChar separator, const std::function<void(size_t from)>& matcherSplit) {
+  size_t handOverAt = 0;
+  if (gSplit == ZSplit::kScanner) {
+    const NRecordScanner::ZBudget budget = NRecordScanner::SafeBudget(text.size(), separator);
+    handOverAt = NRecordScanner::FirstSearchOverBudget(text.data(), text.size(), separator, budget);
+  }
+  if (handOverAt == text.size()) return handOverAt;
+  // Each of the matcher's searches does the same work wherever its split
+  // begins, and its limits never shrink as the text grows: what it splits in
+  // the rest it splits alike in the whole. Only when it gives up must the
+  // whole text be its.
+  if (handOverAt > 0) {
+    try {
+      matcherSplit(handOverAt);
+      return handOverAt;
+    } catch (const std::runtime_error&) {
+    }
+  }
+  matcherSplit(0);
+  return 0;
+}
+
 bool LoadText(ZText* text, ZChar separator, ZTableSink* table) {
   if (text->empty()) return false;
   if (text->back() != kLineFeed) text->push_back(kLineFeed);
-  if (gSplit == ZSplit::kReference) return LoadWithReference(text, separator, table);
-
-  const NRecordScanner::ZBudget budget = NRecordScanner::SafeBudget(text->size(), separator);
-  const size_t handOverAt = NRecordScanner::FirstSearchOverBudget(text->data(), text->size(), separator, budget);
-  if (handOverAt == 0) return LoadWithReference(text, separator, table);
-  // The matcher splits the rest from where the scanner stopped. Each of its
-  // searches does the same work wherever the split begins, and its limits
-  // never shrink as the text grows: what it splits in the rest it splits
-  // alike in the whole. Only when it gives up must the whole text be its.
-  ZTokenList rest;
-  if (handOverAt < text->size()) {
-    ZText suffix = text->substr(handOverAt);
-    try {
-      SplitRecords(&suffix, separator, &rest);
-    } catch (const std::runtime_error&) {
-      return LoadWithReference(text, separator, table);
-    }
+  ZTokenList matched;
+  size_t handOverAt = 0;
+  try {
+    handOverAt = HandOver(*text, separator, [&](size_t from) {
+      matched = ZTokenList();  // what a split that gave up appended
+      if (from == 0) return SplitRecords(text, separator, &matched);
+      ZText rest = text->substr(from);
+      SplitRecords(&rest, separator, &matched);
+    });
+  } catch (const std::runtime_error& error) {
+    LogRegexError(error.what());
+    return false;
   }
+  if (handOverAt == 0 && matched.Empty()) return false;
   ZTableWalk walk(separator, table);
-  const bool stored =
-      WalkMatches(text, separator, handOverAt, &walk) && (rest.Empty() || WalkTokens(rest, &walk)) && walk.Finish();
+  const bool stored = (handOverAt == 0 || WalkMatches(text, separator, handOverAt, &walk)) &&
+                      (matched.Empty() || WalkTokens(matched, &walk)) && walk.Finish();
   ZText().swap(*text);
   return stored;
 }

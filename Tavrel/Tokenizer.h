@@ -9,6 +9,7 @@
 #include <Tavrel/Tavrel.h>
 
 #include <cstddef>
+#include <functional>
 #include <iterator>
 #include <string>
 
@@ -134,6 +135,17 @@ class ZTableSink {
 // and a field is stored. Returns false at the first field beyond the width of
 // the first record, leaving the table filled up to it.
 bool FillTable(const ZTokenList& tokens, ZChar separator, ZTableSink* table);
+
+// Divides the split LoadText makes of `text` (ending with LF) at `separator`
+// between the record scanner and the matcher, and runs the matcher's part:
+// `matcherSplit(from)` splits the text from `from` on, throwing what the
+// matcher throws. The scanner keeps the searches before the first one that
+// could come near the matcher's limits; the matcher splits the rest, or the
+// whole text (from 0) when it gives up on the rest, and all of it through the
+// reference split. Returns where the scanner's part ends (the text's length
+// when it is all the scanner's, 0 when none of it is); throws what
+// `matcherSplit` throws when the matcher gives up on the whole text.
+size_t HandOver(const ZText& text, ZChar separator, const std::function<void(size_t from)>& matcherSplit);
 
 // Splits `text` (consumed) and refills `table` from it. Returns false with
 // the table untouched for empty text, or when the regular-expression library

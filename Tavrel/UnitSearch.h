@@ -19,15 +19,16 @@ namespace NUnitSearch {
 static_assert(sizeof(ZChar) == 2, "one UTF-16 code unit per ZChar");
 
 #if defined(__SSE2__)
+// FFFF in each of the eight lanes of `units` that holds `a`, `b` or `c`, 0 in the others.
+inline __m128i MatchUnits(__m128i units, ZChar a, ZChar b, ZChar c) {
+  return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(a))),
+                                   _mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(b)))),
+                      _mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(c))));
+}
+
 // Two bits for each of the eight units of `units` that is `a`, `b` or `c`,
 // in memory order from the lowest.
-inline int MatchMask(__m128i units, ZChar a, ZChar b, ZChar c) {
-  const __m128i hits = _mm_or_si128(
-      _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(a))),
-                   _mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(b)))),
-      _mm_cmpeq_epi16(units, _mm_set1_epi16(static_cast<short>(c))));
-  return _mm_movemask_epi8(hits);
-}
+inline int MatchMask(__m128i units, ZChar a, ZChar b, ZChar c) { return _mm_movemask_epi8(MatchUnits(units, a, b, c)); }
 #endif
 
 // The high bit of the lowest 16-bit lane of `units` that holds `unit`, or 0
