@@ -94,7 +94,8 @@ void CollectLines(std::istream& in, const std::function<void(const char*, size_t
   }
 }
 
-void DecodePairs(std::istream& in, bool bigEndian, ZText* text) {
+void DecodePairs(std::istream& in, bool bigEndian, ZText* text, size_t blockUnits,
+                 const std::function<void(ZText*)>& onBlock) {
   char buffer[1 << 16];  // even, so a pair never straddles two reads
   for (;;) {
     in.read(buffer, sizeof buffer);
@@ -110,38 +111,73 @@ void DecodePairs(std::istream& in, bool bigEndian, ZText* text) {
       }
     }
     if (!in) return;
+    if (onBlock && text->size() >= blockUnits) onBlock(text);
   }
 }
 
-bool DecodeStream(std::istream& in, size_t sizeHint, ZText* text) {
+namespace {
+
+enum class ZDecoded { kText, kReadError, kNotConverted };
+
+// Decodes `in` from byte 0 into `text`, as its mark says: line by line
+// (UTF-8, Windows-1252) or pair by pair (UTF-16). With `onBlock`, calls it
+// whenever `text` has grown to `blockUnits` units; else reserves room for the
+// text of `sizeHint` bytes.
+ZDecoded Decode(std::istream& in, size_t sizeHint, size_t blockUnits, ZText* text,
+                const std::function<void(ZText*)>& onBlock) {
   const ZEncoding encoding = ReadMark(in);
-  ZText decoded;
+  bool converted = true;
   if (encoding == ZEncoding::kUTF16LE || encoding == ZEncoding::kUTF16BE) {
-    decoded.reserve(sizeHint / 2 + 1);  // room for the LF a split may add
-    DecodePairs(in, encoding == ZEncoding::kUTF16BE, &decoded);
+    text->reserve(onBlock ? 2 * blockUnits : sizeHint / 2 + 1);  // room for the LF a split may add
+    DecodePairs(in, encoding == ZEncoding::kUTF16BE, text, blockUnits, onBlock);
   } else {
     // Converted a block of lines at a time, so the provider lends a small
     // buffer; lines never split a character. Any failed conversion fails all.
     const uint32_t codePage = encoding == ZEncoding::kUTF8 ? kCodePageUTF8 : kCodePageANSI;
-    decoded.reserve(sizeHint + 1);  // at most one unit a byte
-    bool converted = true;
+    text->reserve(onBlock ? 2 * blockUnits : sizeHint + 1);  // at most one unit a byte
     CollectLines(in, [&](const char* lines, size_t size) {
-      if (converted) converted = AppendToWString(codePage, lines, size, &decoded);
+      if (converted) converted = AppendToWString(codePage, lines, size, text);
+      if (converted && onBlock && text->size() >= blockUnits) onBlock(text);
     });
-    if (!converted) ZText().swap(decoded);
+    if (!converted) ZText().swap(*text);
   }
   // Reading stops at a read error as at the end; only the state tells them apart.
-  if (in.bad()) return false;
+  if (in.bad()) return ZDecoded::kReadError;
+  return converted ? ZDecoded::kText : ZDecoded::kNotConverted;
+}
+
+// Opens the file at `path` for reading as Load does: false for a null, empty
+// or unnamable path, or one that does not open.
+std::unique_ptr<NFile::ZFile> OpenForDecoding(const ZChar* path) {
+  if (path == nullptr || path[0] == 0) return nullptr;
+  return NFile::ZFile::OpenForReading(path);
+}
+
+}  // namespace
+
+bool DecodeStream(std::istream& in, size_t sizeHint, ZText* text) {
+  ZText decoded;
+  if (Decode(in, sizeHint, 0, &decoded, nullptr) == ZDecoded::kReadError) return false;
   text->swap(decoded);
   return true;
 }
 
+bool DecodeInBlocks(std::istream& in, size_t blockUnits, ZText* text, const std::function<void(ZText*)>& onBlock) {
+  return Decode(in, 0, blockUnits, text, onBlock) == ZDecoded::kText;
+}
+
 bool ReadDecodedText(const ZChar* path, ZText* text) {
-  if (path == nullptr || path[0] == 0) return false;
-  const std::unique_ptr<NFile::ZFile> file = NFile::ZFile::OpenForReading(path);
+  const std::unique_ptr<NFile::ZFile> file = OpenForDecoding(path);
   if (!file) return false;
   std::istream in(file.get());
   return DecodeStream(in, file->SizeHint(), text);
+}
+
+bool ReadDecodedBlocks(const ZChar* path, size_t blockUnits, ZText* text, const std::function<void(ZText*)>& onBlock) {
+  const std::unique_ptr<NFile::ZFile> file = OpenForDecoding(path);
+  if (!file) return false;
+  std::istream in(file.get());
+  return DecodeInBlocks(in, blockUnits, text, onBlock);
 }
 
 }  // namespace NReader

@@ -30,7 +30,10 @@ void CollectLines(std::istream& in, const std::function<void(const char*, size_t
 
 // Appends the UTF-16 code units of `in`, up to its end, to `text`: LF units
 // are dropped, CR units become LF, and a single byte left over is ignored.
-void DecodePairs(std::istream& in, bool bigEndian, ZText* text);
+// After each read that leaves `text` at least `blockUnits` long it calls
+// `onBlock(text)`, when given, which may erase what it takes from the front.
+void DecodePairs(std::istream& in, bool bigEndian, ZText* text, size_t blockUnits = 0,
+                 const std::function<void(ZText*)>& onBlock = nullptr);
 
 // Decodes `in` from byte 0 into `text` as its mark says: line by line (UTF-8,
 // Windows-1252) or pair by pair (UTF-16); `sizeHint`, the bytes expected, sizes
@@ -41,6 +44,16 @@ bool DecodeStream(std::istream& in, size_t sizeHint, ZText* text);
 // `text`. Returns false, leaving `text` alone, for a null, empty or unnamable path,
 // one that does not open for reading, or a read error (a directory).
 bool ReadDecodedText(const ZChar* path, ZText* text);
+
+// Decodes `in` as DecodeStream does, handing the text on as it grows: whenever
+// `text` has grown by whole lines to at least `blockUnits` units, it calls
+// `onBlock(text)`, which may erase from the front of `text` what it has taken.
+// At the end `text` holds the rest. Returns false on a read error, and when a
+// conversion fails (then with `text` empty), after which no block follows.
+bool DecodeInBlocks(std::istream& in, size_t blockUnits, ZText* text, const std::function<void(ZText*)>& onBlock);
+
+// DecodeInBlocks for the file at `path`, opened as ReadDecodedText opens it.
+bool ReadDecodedBlocks(const ZChar* path, size_t blockUnits, ZText* text, const std::function<void(ZText*)>& onBlock);
 
 }  // namespace NReader
 

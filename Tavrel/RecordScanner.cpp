@@ -38,9 +38,17 @@ ZBudget SafeBudget(size_t length, ZChar separator) {
 }
 
 size_t FirstSearchOverBudget(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget) {
+  bool overBudget = false;
+  return FirstUndecidedSearch(text, length, separator, budget, true, &overBudget);
+}
+
+size_t FirstUndecidedSearch(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget, bool textEnds,
+                            bool* overBudget) {
   using internal::kQuote;
+  using internal::ZOutcome;
+  *overBudget = true;
   if (budget.steps == 0) return 0;  // every search costs a step
-  internal::ZSearches searches(text, length, separator, budget);
+  internal::ZSearches searches(text, length, separator, budget, textEnds);
   ZMatch match;
   size_t search = 0;
   while (search < length) {
@@ -60,10 +68,15 @@ size_t FirstSearchOverBudget(const ZChar* text, size_t length, ZChar separator, 
     if (terminator != quote) search = terminator + 1;
     // The searches that reach the quotation mark run one by one.
     while (search <= quote && search < length) {
-      if (!searches.Search(search, &match)) return search;
+      const ZOutcome outcome = searches.Search(search, &match);
+      if (outcome != ZOutcome::kMatch) {
+        *overBudget = outcome == ZOutcome::kOverBudget;
+        return search;
+      }
       search = match.end + 1;
     }
   }
+  *overBudget = false;
   return length;
 }
 

@@ -52,6 +52,14 @@ ZBudget SafeBudget(size_t length, ZChar separator);
 // each match where no quotation mark is near: much faster on most text.
 size_t FirstSearchOverBudget(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget);
 
+// FirstSearchOverBudget for text[0, length), ending with LF, of a text that
+// may go on beyond `length` (`textEnds` false): it also stops at the first
+// search whose quoted run reaches `length`, since more text decides that one.
+// `*overBudget` tells whether the search it stopped at exceeds `budget`;
+// every search before it is decided as in the whole text.
+size_t FirstUndecidedSearch(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget, bool textEnds,
+                            bool* overBudget);
+
 // Finds the matches of the record pattern for `separator` in `text`, which
 // must end with LF, and reports each one in order to `onMatch(const ZMatch&)`,
 // which returns false to stop the scan. Returns `length` when the scan ended
@@ -127,15 +135,25 @@ class ZQuotedRunEnds {
   size_t mLastEnd = kNone;
 };
 
+// How a search ends: with its match, over the budget, or (when more text may
+// follow) at a quoted run that reaches the end of what is there.
+enum class ZOutcome { kMatch, kOverBudget, kUndecided };
+
 // Runs the matcher's searches one at a time, each from where the last ended.
+// Unless `textEnds`, the text may go on beyond `length`.
 class ZSearches {
  public:
-  ZSearches(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget)
-      : mText(text), mLength(length), mSeparator(separator), mBudget(budget), mQuotedRunEnd(text, length) {}
+  ZSearches(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget, bool textEnds = true)
+      : mText(text),
+        mLength(length),
+        mSeparator(separator),
+        mBudget(budget),
+        mTextEnds(textEnds),
+        mQuotedRunEnd(text, length) {}
 
   // The search from `search` (before the text's end; never before the last
-  // one's): true with its match, or false when it exceeds the budget.
-  bool Search(size_t search, ZMatch* match) {
+  // one's): its outcome, with its match when it has one.
+  ZOutcome Search(size_t search, ZMatch* match) {
     const ZChar* const text = mText;
     uint64_t steps = 0;
     uint64_t depth = 0;
@@ -146,23 +164,25 @@ class ZSearches {
         if (text[runEnd] != kQuote) {
           steps += run + 1;
           *match = ZMatch{at, runEnd, false, steps, depth};
-          return steps <= mBudget.steps;
+          return steps <= mBudget.steps ? ZOutcome::kMatch : ZOutcome::kOverBudget;
         }
         // Every start inside the run reaches the same quotation mark and fails.
         steps += run * (run + 1) / 2 + run;
         at = runEnd;
-        if (steps > mBudget.steps) return false;
+        if (steps > mBudget.steps) return ZOutcome::kOverBudget;
         continue;
       }
       const size_t close = mQuotedRunEnd.From(at + 1);
       const uint64_t span = close - at;
       steps += span + 2;
       if (span > depth) depth = span;
-      if (steps > mBudget.steps || depth > mBudget.depth) return false;
+      // Text beyond the end can only lengthen the run, and the cost with it.
+      if (steps > mBudget.steps || depth > mBudget.depth) return ZOutcome::kOverBudget;
+      if (close == mLength && !mTextEnds) return ZOutcome::kUndecided;
       // The last unit is LF, so a closing quotation mark is never the last.
       if (span > 1 && close < mLength && (text[close + 1] == mSeparator || text[close + 1] == kLineFeed)) {
         *match = ZMatch{at, close + 1, true, steps, depth};
-        return true;
+        return ZOutcome::kMatch;
       }
       ++at;
     }
@@ -173,6 +193,7 @@ class ZSearches {
   const size_t mLength;
   const ZChar mSeparator;
   const ZBudget mBudget;
+  const bool mTextEnds;
   ZQuotedRunEnds mQuotedRunEnd;
 };
 
@@ -242,7 +263,7 @@ size_t Scan(const ZChar* text, size_t length, ZChar separator, const ZBudget& bu
   internal::ZSearches searches(text, length, separator, budget);
   ZMatch match;
   for (size_t search = 0; search < length; search = match.end + 1) {
-    if (!searches.Search(search, &match)) return search;
+    if (searches.Search(search, &match) != internal::ZOutcome::kMatch) return search;
     if (!onMatch(match)) return length;
   }
   return length;

@@ -97,35 +97,41 @@ const ZChar* FieldValue(const ZChar* token, ZText* scratch) {
 
 namespace {
 
-// Refills a table through its own operations, a cell at a time.
+// Fills a new table through its own operations, a cell at a time.
 class ZTableOperations final : public ZTableSink {
  public:
-  explicit ZTableOperations(ZCSVTable* table) : mTable(table) {}
+  explicit ZTableOperations(ZCSVTable* table) : mTable(table), mBuilt(1, 1) {}
 
-  void Start() override { mTable->Init(1, 1); }
   bool Record(const ZField* fields, size_t count) override {
-    if (mRow > 0) mTable->AddRow();
+    if (mRow > 0) mBuilt.AddRow();
     for (uint32_t column = 0; column < count; ++column) {
-      if (mRow == 0 && column > 0) mTable->AddColumn();
-      if (!mTable->Set(mRow, column, fields[column].value)) return false;
+      if (mRow == 0 && column > 0) mBuilt.AddColumn();
+      if (!mBuilt.Set(mRow, column, fields[column].value)) return false;
     }
     ++mRow;
     return true;
   }
+  void Commit() override {
+    mBuilt.SetSeparator(mTable->GetSeparatorID());
+    *mTable = mBuilt;
+  }
 
  private:
   ZCSVTable* const mTable;
+  ZCSVTable mBuilt;
   uint32_t mRow = 0;
 };
 
+}  // namespace
+
 // The walk over a split: fields are gathered, and each record goes to the
-// sink whole when LF ends it, the last one at Finish.
+// sink whole when LF ends it.
 class ZTableWalk {
  public:
-  ZTableWalk(ZChar separator, ZTableSink* table) : mSeparator(separator), mTable(table) { table->Start(); }
+  ZTableWalk(ZChar separator, ZTableSink* table) : mSeparator(separator), mTable(table) {}
 
   // Adds the next field, `length` units at `value` (NUL-terminated), which
-  // must stay until its record is stored.
+  // must stay until its record is stored or KeepFields runs.
   void Store(const ZChar* value, size_t length) { mFields.push_back(ZField{value, length}); }
 
   // Room for a value of the current record that the walk builds, kept until
@@ -135,12 +141,19 @@ class ZTableWalk {
     return &mScratch[mScratchUsed++];
   }
 
+  // Copies the values of the record not yet ended, so that the text they
+  // point into may change.
+  void KeepFields() {
+    for (ZField& field : mFields) {
+      ZText* const kept = Scratch();
+      kept->assign(field.value, field.length);
+      field.value = kept->c_str();
+    }
+  }
+
   // Moves past `terminator`, LF or the separator. False when the record LF
   // ends is refused.
   bool Pass(ZChar terminator) { return terminator != kLineFeed || StoreRecord(); }
-
-  // Stores the last record; false when it is refused.
-  bool Finish() { return StoreRecord(); }
 
   bool IsTerminator(const ZChar* token) const {
     return token[0] != 0 && token[1] == 0 && (token[0] == kLineFeed || token[0] == mSeparator);
@@ -161,20 +174,7 @@ class ZTableWalk {
   size_t mScratchUsed = 0;
 };
 
-// Walks every token but the last, the final LF, which ends the last record
-// without a new one. False at the first record refused.
-bool WalkTokens(const ZTokenList& tokens, ZTableWalk* walk) {
-  size_t remaining = tokens.Size() - 1;
-  for (auto token = tokens.begin(); remaining > 0; ++token, --remaining) {
-    if (walk->IsTerminator(*token)) {
-      if (!walk->Pass((*token)[0])) return false;
-      continue;
-    }
-    const ZChar* const value = FieldValue(*token, walk->Scratch());
-    walk->Store(value, std::char_traits<ZChar>::length(value));
-  }
-  return true;
-}
+namespace {
 
 // The value of the field `match` in place, NUL-terminated, and its length: a
 // quoted field is unquoted over its own text, an unquoted one ends where its
@@ -191,76 +191,120 @@ const ZChar* FieldValueInPlace(ZChar* units, const NRecordScanner::ZMatch& match
   return value;
 }
 
-// Walks the scanner's matches of `text` (ending in LF) of the searches before
-// `handOverAt`, unquoting fields in place. False at the first record refused.
-bool WalkMatches(ZText* text, ZChar separator, size_t handOverAt, ZTableWalk* walk) {
-  ZChar* const units = &(*text)[0];
-  const size_t length = text->size();
+// Walks the scanner's matches of the searches of text[0, end), text[0,
+// length) ending in LF, unquoting fields in place. False at the first record
+// refused.
+bool WalkMatches(ZChar* units, size_t length, ZChar separator, size_t end, ZTableWalk* walk) {
   // A field is stored up to its first NUL, which only UTF-16 text can hold.
-  const bool holdsNul = NUnitSearch::FindAny(units, 0, length, 0, 0, 0) < length;
+  const bool holdsNul = NUnitSearch::FindAny(units, 0, end, 0, 0, 0) < end;
   bool stored = true;
-  NRecordScanner::ScanBefore(units, length, separator, handOverAt, [&](const NRecordScanner::ZMatch& match) {
+  NRecordScanner::ScanBefore(units, length, separator, end, [&](const NRecordScanner::ZMatch& match) {
     const ZChar terminator = units[match.end];
     size_t valueLength = 0;
     const ZChar* const value = FieldValueInPlace(units, match, &valueLength);
     walk->Store(value, holdsNul ? std::char_traits<ZChar>::length(value) : valueLength);
-    if (match.end + 1 < length) stored = walk->Pass(terminator);
+    stored = walk->Pass(terminator);
     return stored;
   });
   return stored;
 }
 
-}  // namespace
-
-bool FillTable(const ZTokenList& tokens, ZChar separator, ZTableSink* table) {
-  ZTableWalk walk(separator, table);
-  return WalkTokens(tokens, &walk) && walk.Finish();
+// Walks the tokens after the first `skip`. False at the first record refused.
+bool WalkTokens(const ZTokenList& tokens, size_t skip, ZTableWalk* walk) {
+  auto token = tokens.begin();
+  for (; skip > 0; --skip) ++token;
+  for (; token != tokens.end(); ++token) {
+    if (walk->IsTerminator(*token)) {
+      if (!walk->Pass((*token)[0])) return false;
+      continue;
+    }
+    const ZChar* const value = FieldValue(*token, walk->Scratch());
+    walk->Store(value, std::char_traits<ZChar>::length(value));
+  }
+  return true;
 }
 
-size_t HandOver(const ZText& text, ZChar separator, const std::function<void(size_t from)>& matcherSplit) {
-  size_t handOverAt = 0;
-  if (gSplit == ZSplit::kScanner) {
-    const NRecordScanner::ZBudget budget = NRecordScanner::SafeBudget(text.size(), separator);
-    handOverAt = NRecordScanner::FirstSearchOverBudget(text.data(), text.size(), separator, budget);
-  }
-  if (handOverAt == text.size()) return handOverAt;
-  // Each of the matcher's searches does the same work wherever its split
-  // begins, and its limits never shrink as the text grows: what it splits in
-  // the rest it splits alike in the whole. Only when it gives up must the
-  // whole text be its.
+}  // namespace
+
+size_t ZDivision::Decide(const ZChar* window, size_t length, size_t known, bool textEnds) {
+  if (mHandsOver) return 0;
+  const NRecordScanner::ZBudget budget =
+      gSplit == ZSplit::kScanner ? NRecordScanner::SafeBudget(known, mSeparator) : NRecordScanner::ZBudget{0, 0};
+  bool overBudget = false;
+  const size_t decided = NRecordScanner::FirstUndecidedSearch(window, length, mSeparator, budget, textEnds, &overBudget);
+  mHandsOver = decided < length && overBudget;
+  return decided;
+}
+
+void SplitRest(ZText* rest, size_t handOverAt, const std::function<void(ZText* text, size_t padding)>& matcherSplit) {
   if (handOverAt > 0) {
+    ZText alone = *rest;
     try {
-      matcherSplit(handOverAt);
-      return handOverAt;
+      matcherSplit(&alone, 0);
+      return;
     } catch (const std::runtime_error&) {
     }
   }
-  matcherSplit(0);
-  return 0;
+  ZText whole;
+  whole.reserve(handOverAt + rest->size());
+  whole.assign(handOverAt, kLineFeed);
+  whole += *rest;
+  ZText().swap(*rest);
+  matcherSplit(&whole, handOverAt);
+}
+
+ZBlockLoader::ZBlockLoader(ZChar separator, ZTableSink* table)
+    : mSeparator(separator), mTable(table), mDivision(separator), mWalk(new ZTableWalk(separator, table)) {}
+
+ZBlockLoader::~ZBlockLoader() = default;
+
+void ZBlockLoader::Take(ZText* text) {
+  // The matcher's part is split whole, at the end.
+  if (mDivision.HandsOver()) return;
+  // Only new text can end a line that decides more.
+  const size_t searched = mSearched;
+  mSearched = text->size();
+  for (size_t at = text->size(); at > searched; --at) {
+    if ((*text)[at - 1] == kLineFeed) return TakeDecided(text, at, false);
+  }
+}
+
+void ZBlockLoader::TakeDecided(ZText* text, size_t length, bool textEnds) {
+  const size_t decided = mDivision.Decide(text->data(), length, mTaken + text->size(), textEnds);
+  if (mStored && decided > 0) mStored = WalkMatches(&(*text)[0], length, mSeparator, decided, mWalk.get());
+  mWalk->KeepFields();
+  text->erase(0, decided);
+  mTaken += decided;
+  mSearched = text->size();
+}
+
+bool ZBlockLoader::Finish(ZText* text) {
+  if (!text->empty() && text->back() != kLineFeed) text->push_back(kLineFeed);
+  if (mTaken == 0 && text->empty()) return false;
+  if (!mDivision.HandsOver()) TakeDecided(text, text->size(), true);
+  if (mDivision.HandsOver()) {
+    ZTokenList matched;
+    size_t skipped = 0;
+    try {
+      SplitRest(text, mTaken, [&](ZText* part, size_t padding) {
+        matched = ZTokenList();  // what a split that gave up appended
+        SplitRecords(part, mSeparator, &matched);
+        skipped = 2 * padding;
+      });
+    } catch (const std::runtime_error& error) {
+      LogRegexError(error.what());
+      return false;
+    }
+    if (mStored) mStored = WalkTokens(matched, skipped, mWalk.get());
+  }
+  ZText().swap(*text);
+  mTable->Commit();
+  return mStored;
 }
 
 bool LoadText(ZText* text, ZChar separator, ZTableSink* table) {
-  if (text->empty()) return false;
-  if (text->back() != kLineFeed) text->push_back(kLineFeed);
-  ZTokenList matched;
-  size_t handOverAt = 0;
-  try {
-    handOverAt = HandOver(*text, separator, [&](size_t from) {
-      matched = ZTokenList();  // what a split that gave up appended
-      if (from == 0) return SplitRecords(text, separator, &matched);
-      ZText rest = text->substr(from);
-      SplitRecords(&rest, separator, &matched);
-    });
-  } catch (const std::runtime_error& error) {
-    LogRegexError(error.what());
-    return false;
-  }
-  if (handOverAt == 0 && matched.Empty()) return false;
-  ZTableWalk walk(separator, table);
-  const bool stored = (handOverAt == 0 || WalkMatches(text, separator, handOverAt, &walk)) &&
-                      (matched.Empty() || WalkTokens(matched, &walk)) && walk.Finish();
-  ZText().swap(*text);
-  return stored;
+  ZBlockLoader loader(separator, table);
+  return loader.Finish(text);
 }
 
 bool LoadText(ZText* text, ZChar separator, ZCSVTable* table) {

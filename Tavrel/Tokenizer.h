@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 
 namespace NTokenizer {
@@ -115,46 +116,99 @@ struct ZField {
   size_t length;
 };
 
-// What the walk over a split refills: the table, through its operations or
-// built straight from the fields. The walk calls Start once, then Record for
-// each record in order, the last one included, until one is refused.
+// What a split fills: a new table, built apart from the one it replaces. The
+// walk over a split calls Record for each record in order, the last one
+// included, until one is refused, and Commit once the split has held.
 class ZTableSink {
  public:
   virtual ~ZTableSink() = default;
-  // Replaces the table with one row of one empty cell, as Init(1, 1).
-  virtual void Start() = 0;
   // Stores the `count` fields of the next record: the first record's fill the
   // first row, each after its first widening the table by a column; a later
   // record's fill a new row. Returns false at a field beyond the first
   // record's width, having stored the fields before it.
   virtual bool Record(const ZField* fields, size_t count) = 0;
+  // Replaces the table with the records stored.
+  virtual void Commit() = 0;
 };
 
-// Refills `table` from non-empty `tokens`: Start, then every token but the
-// last, the final LF: LF ends a record, `separator` moves to the next field,
-// and a field is stored. Returns false at the first field beyond the width of
-// the first record, leaving the table filled up to it.
-bool FillTable(const ZTokenList& tokens, ZChar separator, ZTableSink* table);
+// Divides the split of a text, which may arrive a block at a time, between
+// the record scanner and the matcher: the scanner keeps the searches before
+// the first one that could come near the matcher's limits, and the matcher
+// splits the text from there on (SplitRest). Through the reference split the
+// matcher splits it all.
+class ZDivision {
+ public:
+  explicit ZDivision(ZChar separator) : mSeparator(separator) {}
 
-// Divides the split LoadText makes of `text` (ending with LF) at `separator`
-// between the record scanner and the matcher, and runs the matcher's part:
-// `matcherSplit(from)` splits the text from `from` on, throwing what the
-// matcher throws. The scanner keeps the searches before the first one that
-// could come near the matcher's limits; the matcher splits the rest, or the
-// whole text (from 0) when it gives up on the rest, and all of it through the
-// reference split. Returns where the scanner's part ends (the text's length
-// when it is all the scanner's, 0 when none of it is); throws what
-// `matcherSplit` throws when the matcher gives up on the whole text.
-size_t HandOver(const ZText& text, ZChar separator, const std::function<void(size_t from)>& matcherSplit);
+  // Decides the searches of `window`: `length` units ending with LF, which
+  // begin where the scanner's part reached so far, of a text at least `known`
+  // units long that ends with them when `textEnds`. Returns how many units
+  // the scanner's searches cover, decided as in the whole text. Short of
+  // `length` a search waits for more text, or, when it hands over, starts
+  // the matcher's part.
+  size_t Decide(const ZChar* window, size_t length, size_t known, bool textEnds);
+  // True once the matcher must split the rest of the text.
+  bool HandsOver() const { return mHandsOver; }
+
+ private:
+  const ZChar mSeparator;
+  bool mHandsOver = false;
+};
+
+// The matcher's part of a split: `rest` (consumed) is the text from where
+// the scanner handed over, `handOverAt` units into it, to its end.
+// `matcherSplit(text, padding)` splits `text`, throwing what the matcher
+// throws; `text`'s first `padding` units are not the text's. First `text` is
+// the rest alone. Each of the matcher's searches does the same work wherever
+// its split begins, but its limits grow with the length of what it splits:
+// when it gives up on the rest, `text` is the rest behind `handOverAt` LFs,
+// as long as the whole text, whose matches (each an empty field and its LF)
+// come first. Throws what `matcherSplit` throws when the matcher gives up on
+// that too.
+void SplitRest(ZText* rest, size_t handOverAt, const std::function<void(ZText* text, size_t padding)>& matcherSplit);
+
+class ZTableWalk;
+
+// Splits a text that arrives a block at a time into a table, as LoadText
+// splits the whole: the searches decided as each block comes fill the table
+// at once, and the text they cover is let go. Nothing reaches the table
+// before Finish.
+class ZBlockLoader {
+ public:
+  ZBlockLoader(ZChar separator, ZTableSink* table);
+  ~ZBlockLoader();
+
+  // `text` holds what the last call left, then new text: takes the lines
+  // whose searches are decided, erasing them from its front.
+  void Take(ZText* text);
+  // `text` holds the rest of the text (consumed). Returns LoadText's result
+  // for the whole text, and commits the table unless the text was empty or
+  // the regular-expression library failed.
+  bool Finish(ZText* text);
+
+ private:
+  // Decides the searches of (*text)[0, length), walks them into the table,
+  // and erases what they cover.
+  void TakeDecided(ZText* text, size_t length, bool textEnds);
+
+  const ZChar mSeparator;
+  ZTableSink* const mTable;
+  ZDivision mDivision;
+  std::unique_ptr<ZTableWalk> mWalk;
+  size_t mTaken = 0;     // units of the text erased from the front so far
+  size_t mSearched = 0;  // units of the text at hand searched for a line end
+  bool mStored = true;   // false once a record was refused
+};
 
 // Splits `text` (consumed) and refills `table` from it. Returns false with
 // the table untouched for empty text, or when the regular-expression library
 // fails, which is logged as "RegEx error: " and its description; otherwise
 // true when every field was stored, false at the first field beyond the width
-// of the first record (FillTable's rules).
+// of the first record, the table filled up to it.
 bool LoadText(ZText* text, ZChar separator, ZTableSink* table);
 
-// LoadText through `table`'s own operations: Init, AddRow, AddColumn, Set.
+// LoadText through `table`'s own operations: Init, AddRow, AddColumn, Set,
+// on a new table that is then assigned to `table`.
 bool LoadText(ZText* text, ZChar separator, ZCSVTable* table);
 
 }  // namespace NTokenizer
