@@ -39,45 +39,7 @@ ZBudget SafeBudget(size_t length, ZChar separator) {
 
 size_t FirstSearchOverBudget(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget) {
   bool overBudget = false;
-  return FirstUndecidedSearch(text, length, separator, budget, true, &overBudget);
-}
-
-size_t FirstUndecidedSearch(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget, bool textEnds,
-                            bool* overBudget) {
-  using internal::kQuote;
-  using internal::ZOutcome;
-  *overBudget = true;
-  if (budget.steps == 0) return 0;  // every search costs a step
-  internal::ZSearches searches(text, length, separator, budget, textEnds);
-  ZMatch match;
-  size_t search = 0;
-  while (search < length) {
-    // Up to the next quotation mark every search is one field and its
-    // terminator, costing the field's length and one: the searches fit when
-    // no field there is as long as the budget. A window of that length with
-    // a terminator in it holds no such field up to its last terminator.
-    const size_t quote = internal::FindAny(text, search, length, kQuote, kQuote, kQuote);
-    const uint64_t longest = budget.steps - 1;
-    while (quote - search > longest) {
-      const size_t window = search + static_cast<size_t>(longest) + 1;
-      const size_t terminator = internal::LastTerminator(text, search, window, separator);
-      if (terminator == window) return search;  // the field from `search` costs more
-      search = terminator + 1;
-    }
-    const size_t terminator = internal::LastTerminator(text, search, quote, separator);
-    if (terminator != quote) search = terminator + 1;
-    // The searches that reach the quotation mark run one by one.
-    while (search <= quote && search < length) {
-      const ZOutcome outcome = searches.Search(search, &match);
-      if (outcome != ZOutcome::kMatch) {
-        *overBudget = outcome == ZOutcome::kOverBudget;
-        return search;
-      }
-      search = match.end + 1;
-    }
-  }
-  *overBudget = false;
-  return length;
+  return ScanDecided(text, length, separator, budget, true, &overBudget, [](const ZMatch&) {});
 }
 
 }  // namespace NRecordScanner

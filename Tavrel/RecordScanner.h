@@ -48,33 +48,29 @@ struct ZBudget {
 // within it never raises a complexity or memory error.
 ZBudget SafeBudget(size_t length, ZChar separator);
 
-// What Scan returns with an `onMatch` that never stops it, without finding
-// each match where no quotation mark is near: much faster on most text.
+// What Scan returns with an `onMatch` that never stops it, found as
+// ScanDecided finds it.
 size_t FirstSearchOverBudget(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget);
-
-// FirstSearchOverBudget for text[0, length), ending with LF, of a text that
-// may go on beyond `length` (`textEnds` false): it also stops at the first
-// search whose quoted run reaches `length`, since more text decides that one.
-// `*overBudget` tells whether the search it stopped at exceeds `budget`;
-// every search before it is decided as in the whole text.
-size_t FirstUndecidedSearch(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget, bool textEnds,
-                            bool* overBudget);
 
 // Finds the matches of the record pattern for `separator` in `text`, which
 // must end with LF, and reports each one in order to `onMatch(const ZMatch&)`,
 // which returns false to stop the scan. Returns `length` when the scan ended
 // there or was stopped; otherwise the start of the first search that exceeds
 // `budget`, from where the matcher must split, the matches before it reported.
+// Each search runs on its own: the model the faster ScanDecided must equal.
 template <class OnMatch>
 size_t Scan(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget, OnMatch&& onMatch);
 
-// Reports to `onMatch` exactly the matches Scan reports without a budget, of
-// the searches that start before `end`, and returns; `onMatch` returns false
-// to stop it. Between quotation marks every search is a field and its
-// terminator, found without the searches' bookkeeping: much faster on most
-// text. Load's walk runs it up to what FirstSearchOverBudget returned.
+// Reports to `onMatch(const ZMatch&)` exactly the matches Scan reports, in
+// order, and returns where Scan stops, with `*overBudget` true when a search
+// there exceeds `budget`. Unless `textEnds`, the text may go on beyond
+// `length`: it also stops, `*overBudget` false, at the first search whose
+// quoted run reaches `length`, since more text decides that one. Between
+// quotation marks every search is a field and its terminator, found sixteen
+// units at a time without the searches' bookkeeping: much faster on most text.
 template <class OnMatch>
-void ScanBefore(const ZChar* text, size_t length, ZChar separator, size_t end, OnMatch&& onMatch);
+size_t ScanDecided(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget, bool textEnds,
+                   bool* overBudget, OnMatch&& onMatch);
 
 namespace internal {
 
@@ -248,14 +244,6 @@ class ZStopUnits {
   const ZChar mSeparator;
 };
 
-// The last position in [from, to) holding the separator or LF, or `to`.
-inline size_t LastTerminator(const ZChar* text, size_t from, size_t to, ZChar separator) {
-  for (size_t at = to; at > from; --at) {
-    if (text[at - 1] == separator || text[at - 1] == kLineFeed) return at - 1;
-  }
-  return to;
-}
-
 }  // namespace internal
 
 template <class OnMatch>
@@ -270,26 +258,39 @@ size_t Scan(const ZChar* text, size_t length, ZChar separator, const ZBudget& bu
 }
 
 template <class OnMatch>
-void ScanBefore(const ZChar* text, size_t length, ZChar separator, size_t end, OnMatch&& onMatch) {
-  internal::ZSearches searches(text, length, separator, ZBudget{~uint64_t(0), ~uint64_t(0)});
+size_t ScanDecided(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget, bool textEnds,
+                   bool* overBudget, OnMatch&& onMatch) {
+  using internal::ZOutcome;
+  internal::ZSearches searches(text, length, separator, budget, textEnds);
   internal::ZStopUnits stops(text, length, separator);
   ZMatch match;
-  for (size_t search = 0; search < end;) {
+  for (size_t search = 0; search < length;) {
     // Before a quotation mark a search finds the unquoted field up to the
     // next terminator, examining the field and its terminator.
     const size_t stop = stops.Next(search);
     if (text[stop] != internal::kQuote) {
-      if (!onMatch(ZMatch{search, stop, false, stop - search + 1, 0})) return;
+      const uint64_t steps = stop - search + 1;
+      if (steps > budget.steps) {
+        *overBudget = true;
+        return search;
+      }
+      onMatch(ZMatch{search, stop, false, steps, 0});
       search = stop + 1;
       continue;
     }
     // The searches that reach the quotation mark run one by one.
-    while (search <= stop && search < end) {
-      searches.Search(search, &match);
-      if (!onMatch(match)) return;
+    while (search <= stop) {
+      const ZOutcome outcome = searches.Search(search, &match);
+      if (outcome != ZOutcome::kMatch) {
+        *overBudget = outcome == ZOutcome::kOverBudget;
+        return search;
+      }
+      onMatch(match);
       search = match.end + 1;
     }
   }
+  *overBudget = false;
+  return length;
 }
 
 }  // namespace NRecordScanner

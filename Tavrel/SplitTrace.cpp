@@ -37,8 +37,13 @@ void MatcherSpans(const ZText& text, size_t padding, size_t offset, ZChar separa
 bool TraceSplit(const std::basic_string<ZChar>& text, ZChar separator,
                 const std::function<void(const ZFieldSpan&)>& onField) {
   ZDivision division(separator);
-  const size_t handOverAt = division.Decide(text.data(), text.size(), text.size(), true);
-  // The matcher's part first, so that nothing is reported when it gives up.
+  std::vector<ZFieldSpan> scannerSpans;
+  const size_t handOverAt = division.Decide(text.data(), text.size(), text.size(), true,
+                                            [&](const NRecordScanner::ZMatch& match) {
+                                              scannerSpans.push_back(ZFieldSpan{match.begin, match.end, match.quoted});
+                                            });
+  // The matcher's part before any report, so that nothing is reported when
+  // it gives up.
   std::vector<ZFieldSpan> matcherSpans;
   if (division.HandsOver()) {
     ZText rest = text.substr(handOverAt);
@@ -51,10 +56,7 @@ bool TraceSplit(const std::basic_string<ZChar>& text, ZChar separator,
       return false;
     }
   }
-  NRecordScanner::ScanBefore(text.data(), text.size(), separator, handOverAt, [&](const NRecordScanner::ZMatch& match) {
-    onField(ZFieldSpan{match.begin, match.end, match.quoted});
-    return true;
-  });
+  for (const ZFieldSpan& span : scannerSpans) onField(span);
   for (const ZFieldSpan& span : matcherSpans) onField(span);
   return true;
 }

@@ -191,22 +191,15 @@ const ZChar* FieldValueInPlace(ZChar* units, const NRecordScanner::ZMatch& match
   return value;
 }
 
-// Walks the scanner's matches of the searches of text[0, end), text[0,
-// length) ending in LF, unquoting fields in place. False at the first record
-// refused.
-bool WalkMatches(ZChar* units, size_t length, ZChar separator, size_t end, ZTableWalk* walk) {
-  // A field is stored up to its first NUL, which only UTF-16 text can hold.
-  const bool holdsNul = NUnitSearch::FindAny(units, 0, end, 0, 0, 0) < end;
-  bool stored = true;
-  NRecordScanner::ScanBefore(units, length, separator, end, [&](const NRecordScanner::ZMatch& match) {
-    const ZChar terminator = units[match.end];
-    size_t valueLength = 0;
-    const ZChar* const value = FieldValueInPlace(units, match, &valueLength);
-    walk->Store(value, holdsNul ? std::char_traits<ZChar>::length(value) : valueLength);
-    stored = walk->Pass(terminator);
-    return stored;
-  });
-  return stored;
+// Stores the field of the scanner's match `match` in `units`, unquoted in
+// place, and moves past its terminator; false when its record is refused.
+// A field is stored up to its first NUL when `holdsNul`.
+bool WalkMatch(ZChar* units, const NRecordScanner::ZMatch& match, bool holdsNul, ZTableWalk* walk) {
+  const ZChar terminator = units[match.end];
+  size_t valueLength = 0;
+  const ZChar* const value = FieldValueInPlace(units, match, &valueLength);
+  walk->Store(value, holdsNul ? std::char_traits<ZChar>::length(value) : valueLength);
+  return walk->Pass(terminator);
 }
 
 // Walks the tokens after the first `skip`. False at the first record refused.
@@ -226,14 +219,9 @@ bool WalkTokens(const ZTokenList& tokens, size_t skip, ZTableWalk* walk) {
 
 }  // namespace
 
-size_t ZDivision::Decide(const ZChar* window, size_t length, size_t known, bool textEnds) {
-  if (mHandsOver) return 0;
-  const NRecordScanner::ZBudget budget =
-      gSplit == ZSplit::kScanner ? NRecordScanner::SafeBudget(known, mSeparator) : NRecordScanner::ZBudget{0, 0};
-  bool overBudget = false;
-  const size_t decided = NRecordScanner::FirstUndecidedSearch(window, length, mSeparator, budget, textEnds, &overBudget);
-  mHandsOver = decided < length && overBudget;
-  return decided;
+NRecordScanner::ZBudget ZDivision::Budget(size_t known) const {
+  if (gSplit == ZSplit::kReference) return NRecordScanner::ZBudget{0, 0};
+  return NRecordScanner::SafeBudget(known, mSeparator);
 }
 
 void SplitRest(ZText* rest, size_t handOverAt, const std::function<void(ZText* text, size_t padding)>& matcherSplit) {
@@ -270,8 +258,14 @@ void ZBlockLoader::Take(ZText* text) {
 }
 
 void ZBlockLoader::TakeDecided(ZText* text, size_t length, bool textEnds) {
-  const size_t decided = mDivision.Decide(text->data(), length, mTaken + text->size(), textEnds);
-  if (mStored && decided > 0) mStored = WalkMatches(&(*text)[0], length, mSeparator, decided, mWalk.get());
+  ZChar* const units = &(*text)[0];
+  // Only UTF-16 text can hold a NUL.
+  const bool holdsNul = NUnitSearch::FindAny(units, 0, length, 0, 0, 0) < length;
+  // Searches after a refused record still decide whether the matcher fails.
+  const size_t decided = mDivision.Decide(units, length, mTaken + text->size(), textEnds,
+                                          [&](const NRecordScanner::ZMatch& match) {
+                                            if (mStored) mStored = WalkMatch(units, match, holdsNul, mWalk.get());
+                                          });
   mWalk->KeepFields();
   text->erase(0, decided);
   mTaken += decided;

@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+#include "Tavrel/RecordScanner.h"
+
 namespace NTokenizer {
 
 typedef std::basic_string<ZChar> ZText;
@@ -142,15 +144,27 @@ class ZDivision {
 
   // Decides the searches of `window`: `length` units ending with LF, which
   // begin where the scanner's part reached so far, of a text at least `known`
-  // units long that ends with them when `textEnds`. Returns how many units
-  // the scanner's searches cover, decided as in the whole text. Short of
-  // `length` a search waits for more text, or, when it hands over, starts
-  // the matcher's part.
-  size_t Decide(const ZChar* window, size_t length, size_t known, bool textEnds);
+  // units long that ends with them when `textEnds`. Reports the scanner's
+  // matches to `onMatch(const NRecordScanner::ZMatch&)` and returns how many
+  // units they cover, decided as in the whole text. Short of `length` a
+  // search waits for more text, or, when it hands over, starts the matcher's
+  // part.
+  template <class OnMatch>
+  size_t Decide(const ZChar* window, size_t length, size_t known, bool textEnds, OnMatch&& onMatch) {
+    if (mHandsOver) return 0;
+    bool overBudget = false;
+    const size_t decided =
+        NRecordScanner::ScanDecided(window, length, mSeparator, Budget(known), textEnds, &overBudget, onMatch);
+    mHandsOver = decided < length && overBudget;
+    return decided;
+  }
   // True once the matcher must split the rest of the text.
   bool HandsOver() const { return mHandsOver; }
 
  private:
+  // What a search may cost, in a text of `known` units or more.
+  NRecordScanner::ZBudget Budget(size_t known) const;
+
   const ZChar mSeparator;
   bool mHandsOver = false;
 };

@@ -89,13 +89,14 @@ std::vector<size_t> TraceThrough(NTokenizer::ZSplit split, Text text, ZChar sepa
   return places;
 }
 
-// Load's walk, ScanBefore up to where the scanner hands over, reports Scan's
-// matches under the same budget, cost and all.
-void CheckScanBefore(Text text, ZChar separator) {
+// Load's walk, ScanDecided, reports Scan's matches under the same budget,
+// cost and all, and stops where Scan stops; on a window that ends at an LF
+// it reports the first of them, stopping short of them only at a quotation
+// mark whose run more text could decide.
+void CheckScanDecided(Text text, ZChar separator) {
   text.push_back('\n');
   const NRecordScanner::ZBudget budget = NRecordScanner::SafeBudget(text.size(), separator);
   std::vector<NRecordScanner::ZMatch> scanned;
-  std::vector<NRecordScanner::ZMatch> before;
   const auto into = [](std::vector<NRecordScanner::ZMatch>* matches) {
     return [matches](const NRecordScanner::ZMatch& match) {
       matches->push_back(match);
@@ -103,12 +104,25 @@ void CheckScanBefore(Text text, ZChar separator) {
     };
   };
   const size_t handOverAt = NRecordScanner::Scan(text.data(), text.size(), separator, budget, into(&scanned));
-  NRecordScanner::ScanBefore(text.data(), text.size(), separator, handOverAt, into(&before));
-  Check(before.size() == scanned.size());
-  for (size_t i = 0; i < scanned.size(); ++i) {
-    Check(before[i].begin == scanned[i].begin && before[i].end == scanned[i].end &&
-          before[i].quoted == scanned[i].quoted && before[i].steps == scanned[i].steps &&
-          before[i].depth == scanned[i].depth);
+  for (size_t end = 1; end <= text.size(); ++end) {
+    if (text[end - 1] != '\n') continue;
+    const bool textEnds = end == text.size();
+    std::vector<NRecordScanner::ZMatch> decided;
+    bool overBudget = false;
+    const size_t stopped =
+        NRecordScanner::ScanDecided(text.data(), end, separator, budget, textEnds, &overBudget, into(&decided));
+    Check(decided.size() <= scanned.size());
+    for (size_t i = 0; i < decided.size(); ++i) {
+      Check(decided[i].begin == scanned[i].begin && decided[i].end == scanned[i].end &&
+            decided[i].quoted == scanned[i].quoted && decided[i].steps == scanned[i].steps &&
+            decided[i].depth == scanned[i].depth);
+    }
+    Check(stopped == (decided.empty() ? 0 : decided.back().end + 1));
+    if (textEnds || overBudget) {
+      Check(stopped == handOverAt && overBudget == (handOverAt < text.size()));
+    } else if (stopped < end) {
+      Check(text.find('"', stopped) != Text::npos);
+    }
   }
 }
 
@@ -164,7 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<Text> scanned;
     const bool referenceSplit = ReferenceTokens(text, separator, &reference);
     CheckQuickBudgetTest(text, separator);
-    CheckScanBefore(text, separator);
+    CheckScanDecided(text, separator);
     if (ScannerTokens(text, separator, &scanned)) {
       // What the scanner keeps, the matcher must split without failing, alike.
       Check(referenceSplit);

@@ -126,16 +126,20 @@ struct FoundMatches {
   }
 };
 
-// Load walks the matches before the search the scanner hands over at without
-// the searches' bookkeeping: they are Scan's, cost included, for every place
-// it may stop, with stop units at every position of the units it classifies
-// sixteen at a time.
-TEST(RecordScannerTest, ScansBeforeAnyEndAsScanDoes) {
+// Load decides a block's searches without the searches' bookkeeping where no
+// quotation mark is near: it reports Scan's matches, cost included, and stops
+// where Scan stops, under budgets that stop it anywhere, with stop units at
+// every position of the units it classifies sixteen at a time. On a window
+// cut after any LF it reports the whole text's first matches, and stops
+// short only where the whole text's search is over the budget, or at a
+// quotation mark whose run more text decides.
+TEST(RecordScannerTest, ScanDecidedReportsScansMatchesInAnyWindow) {
   std::vector<Text> texts = {
       TAVREL_TEXT("a;b;c\nd;e;f\n"),
       TAVREL_TEXT("x;\"y;\"\"z;\"\"w;\"\"v\n"),
       TAVREL_TEXT("ab\"cd;e\nx\"y\n\"\";x\n\"\";x\n\"\n"),
       TAVREL_TEXT("\"a\" ;b\n \"a\";b\n\"a\"b;c\n\"\"\"\";\"\n\"\n"),
+      TAVREL_TEXT("a;\"b\nc\nd\";e\n\"f\n\ng\"\"\n\"\n"),
       Text(TAVREL_TEXT("a\0b;\"c\0\"\"d\";\0\n"), 14),
   };
   for (const Text stop : {TAVREL_TEXT(";"), TAVREL_TEXT("\n"), TAVREL_TEXT("\""), TAVREL_TEXT("\"\"")}) {
@@ -145,19 +149,31 @@ TEST(RecordScannerTest, ScansBeforeAnyEndAsScanDoes) {
   }
   texts.push_back(Repeat(TAVREL_TEXT("a;\"b\"\n"), 20));
   texts.push_back(Repeat(TAVREL_TEXT("abcdefghijklmno;"), 3) + TAVREL_TEXT("\n"));
+  const ZBudget budgets[] = {kUnlimited, {3, ~uint64_t(0)}, {12, ~uint64_t(0)}, {~uint64_t(0), 2}, {40, 6}};
   for (const Text& text : texts) {
     for (ZChar separator : kSeparators) {
-      FoundMatches scanned;
-      NRecordScanner::Scan(text.data(), text.size(), separator, kUnlimited, scanned);
-      for (size_t end = 0; end <= text.size(); ++end) {
-        std::vector<Found> expected;
-        for (const Found& match : scanned.found) {
-          if (match[0] < end) expected.push_back(match);
+      for (const ZBudget& budget : budgets) {
+        FoundMatches scanned;
+        const size_t scanStop = NRecordScanner::Scan(text.data(), text.size(), separator, budget, scanned);
+        for (size_t end = 1; end <= text.size(); ++end) {
+          if (text[end - 1] != '\n') continue;
+          const bool textEnds = end == text.size();
+          FoundMatches decided;
+          bool overBudget = false;
+          const size_t stopped =
+              NRecordScanner::ScanDecided(text.data(), end, separator, budget, textEnds, &overBudget, decided);
+          const std::string where =
+              testing::PrintToString(text) + " at " + std::to_string(separator) + " up to " + std::to_string(end);
+          ASSERT_LE(decided.found.size(), scanned.found.size()) << where;
+          EXPECT_TRUE(std::equal(decided.found.begin(), decided.found.end(), scanned.found.begin())) << where;
+          EXPECT_EQ(stopped, decided.found.empty() ? 0 : decided.found.back()[2] + 1) << where;
+          if (textEnds || overBudget) {
+            EXPECT_EQ(stopped, scanStop) << where;
+            EXPECT_EQ(overBudget, scanStop < text.size()) << where;
+          } else if (stopped < end) {
+            EXPECT_NE(text.find('"', stopped), Text::npos) << where;
+          }
         }
-        FoundMatches before;
-        NRecordScanner::ScanBefore(text.data(), text.size(), separator, end, before);
-        EXPECT_EQ(before.found, expected) << testing::PrintToString(text) << " at " << int(separator) << " before "
-                                          << end;
       }
     }
   }
