@@ -191,17 +191,6 @@ const ZChar* FieldValueInPlace(ZChar* units, const NRecordScanner::ZMatch& match
   return value;
 }
 
-// Stores the field of the scanner's match `match` in `units`, unquoted in
-// place, and moves past its terminator; false when its record is refused.
-// A field is stored up to its first NUL when `holdsNul`.
-bool WalkMatch(ZChar* units, const NRecordScanner::ZMatch& match, bool holdsNul, ZTableWalk* walk) {
-  const ZChar terminator = units[match.end];
-  size_t valueLength = 0;
-  const ZChar* const value = FieldValueInPlace(units, match, &valueLength);
-  walk->Store(value, holdsNul ? std::char_traits<ZChar>::length(value) : valueLength);
-  return walk->Pass(terminator);
-}
-
 // Walks the tokens after the first `skip`. False at the first record refused.
 bool WalkTokens(const ZTokenList& tokens, size_t skip, ZTableWalk* walk) {
   auto token = tokens.begin();
@@ -261,11 +250,19 @@ void ZBlockLoader::TakeDecided(ZText* text, size_t length, bool textEnds) {
   ZChar* const units = &(*text)[0];
   // Only UTF-16 text can hold a NUL.
   const bool holdsNul = NUnitSearch::FindAny(units, 0, length, 0, 0, 0) < length;
+  ZTableWalk* const walk = mWalk.get();
+  bool stored = mStored;
   // Searches after a refused record still decide whether the matcher fails.
-  const size_t decided = mDivision.Decide(units, length, mTaken + text->size(), textEnds,
-                                          [&](const NRecordScanner::ZMatch& match) {
-                                            if (mStored) mStored = WalkMatch(units, match, holdsNul, mWalk.get());
-                                          });
+  const size_t decided =
+      mDivision.Decide(units, length, mTaken + text->size(), textEnds, [&](const NRecordScanner::ZMatch& match) {
+        if (!stored) return;
+        const ZChar terminator = units[match.end];
+        size_t valueLength = 0;
+        const ZChar* const value = FieldValueInPlace(units, match, &valueLength);
+        walk->Store(value, holdsNul ? std::char_traits<ZChar>::length(value) : valueLength);
+        stored = walk->Pass(terminator);
+      });
+  mStored = stored;
   mWalk->KeepFields();
   text->erase(0, decided);
   mTaken += decided;
