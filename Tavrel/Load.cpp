@@ -37,7 +37,7 @@ bool ZCSVTable::Load(const ZChar* path) {
 
   // Decoded text is split as it comes, a block small enough to stay in the
   // processor's caches at a time, so the whole decoded text never exists.
-  const size_t kBlockUnits = 1 << 18;
+  const size_t kBlockUnits = 1 << 16;
   ZRowBuilder builder(this);
   NTokenizer::ZBlockLoader loader(mSeparator, &builder);
   NReader::ZText text;

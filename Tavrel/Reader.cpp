@@ -64,21 +64,20 @@ size_t NormalizeLines(char* lines, size_t size, bool lastLineFeedAdded) {
 }  // namespace
 
 void CollectLines(std::istream& in, const std::function<void(const char*, size_t)>& onLines) {
-  const size_t kBlock = 1 << 20;
   // A line carried over from the last block, then the next block, then room
   // for the LF a last line may lack; never zeroed first, unlike a string.
   std::unique_ptr<char[]> buffer;
   size_t capacity = 0;
   size_t carried = 0;
   for (bool atEnd = false; !atEnd;) {
-    if (capacity < carried + kBlock + 1) {
-      capacity = std::max(2 * capacity, carried + kBlock + 1);
+    if (capacity < carried + kReadBlock + 1) {
+      capacity = std::max(2 * capacity, carried + kReadBlock + 1);
       std::unique_ptr<char[]> grown(new char[capacity]);
       if (carried > 0) std::memcpy(grown.get(), buffer.get(), carried);
       buffer.swap(grown);
     }
     char* const bytes = buffer.get();
-    in.read(bytes + carried, static_cast<std::streamsize>(kBlock));
+    in.read(bytes + carried, static_cast<std::streamsize>(kReadBlock));
     size_t size = carried + static_cast<size_t>(in.gcount());
     atEnd = !in;
     size_t complete = size;

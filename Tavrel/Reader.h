@@ -22,6 +22,10 @@ enum class ZEncoding { kANSI, kUTF8, kUTF16LE, kUTF16BE };
 // byte 0 for Windows-1252, the bytes read put back, so `in` need not seek.
 ZEncoding ReadMark(std::istream& in);
 
+// The bytes CollectLines reads at a time: what it decodes next stays in the
+// processor's caches through the split.
+const size_t kReadBlock = 1 << 18;
+
 // Reads `in` to its end a block at a time and hands its lines on to
 // `onLines(bytes, size)`, a run of whole lines at a time, each followed by one
 // LF: lines end at LF, a CR just before the LF is dropped, and a line is cut

@@ -72,10 +72,10 @@ TEST(ReaderTest, LinesEndAtLfWithCrLfAndNulHandled) {
       {std::string("\0\r\n", 3), "\n"},
       {std::string("a\0\r\nb", 5), "a\nb\n"},
       {"caf\xE9\n\x80", "caf\xE9\n\x80\n"},
-      // The stream is read in blocks of 1 MiB: lines across and longer than one.
-      {std::string((1 << 20) - 1, 'a') + "\r\nb", std::string((1 << 20) - 1, 'a') + "\nb\n"},
-      {std::string(3 << 20, 'a') + std::string("\0b\r", 3), std::string(3 << 20, 'a') + "\n"},
-      {std::string(1 << 20, 'a') + "\r", std::string(1 << 20, 'a') + "\r\n"},
+      // The stream is read in blocks: lines across and longer than one.
+      {std::string(NReader::kReadBlock - 1, 'a') + "\r\nb", std::string(NReader::kReadBlock - 1, 'a') + "\nb\n"},
+      {std::string(3 * NReader::kReadBlock, 'a') + std::string("\0b\r", 3), std::string(3 * NReader::kReadBlock, 'a') + "\n"},
+      {std::string(NReader::kReadBlock, 'a') + "\r", std::string(NReader::kReadBlock, 'a') + "\r\n"},
   };
   for (const Case& c : cases) {
     std::istringstream in(c.bytes);
@@ -191,9 +191,9 @@ Line PastTwoBlocks(const Line& line) {
 }
 
 // A stream that fails part way must not pass for a shorter file, wherever it
-// fails: inside the mark, in the text, beyond the first 1 MiB block.
+// fails: inside the mark, in the text, beyond the first block.
 TEST(ReaderTest, ReadErrorFailsTheDecodingAndLeavesTheTextAlone) {
-  const size_t beyondBlock = (1u << 20) + 5;
+  const size_t beyondBlock = NReader::kReadBlock + 5;
   const struct {
     const char* encoding;
     std::string bytes;
