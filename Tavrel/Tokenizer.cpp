@@ -132,7 +132,13 @@ class ZTableWalk {
 
   // Adds the next field, `length` units at `value` (NUL-terminated), which
   // must stay until its record is stored or KeepFields runs.
-  void Store(const ZChar* value, size_t length) { mFields.push_back(ZField{value, length}); }
+  void Store(const ZChar* value, size_t length) {
+    // Member by member: a ZField built whole is written in two halves and
+    // read back in one, a load the processor cannot take from the stores.
+    ZField& field = mFields.emplace_back();
+    field.value = value;
+    field.length = length;
+  }
 
   // Room for a value of the current record that the walk builds, kept until
   // the record is stored.
