@@ -1,4 +1,4 @@
-// ZCSVTable::Load: the file decoded into one text, then split into the table.
+// ZCSVTable::Load: the file decoded and split into a new table a block at a time.
 
 #include <Tavrel/Tavrel.h>
 
