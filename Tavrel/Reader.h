@@ -1,5 +1,5 @@
-// The first stage of Load: a CSV file's bytes decoded into one wide text
-// whose lines end with LF.
+// The first stage of Load: a CSV file's bytes decoded into wide text whose
+// lines end with LF, whole or a block at a time.
 
 #ifndef TAVREL_TAVREL_READER_H_
 #define TAVREL_TAVREL_READER_H_
