@@ -281,7 +281,14 @@ bool ZCSVTable::Save(const ZChar* path) {
   const std::unique_ptr<NFile::ZFile> file = NFile::ZFile::OpenForWriting(target);
   if (!file) return false;
   std::ostream out(file.get());
-  const auto rowCells = [this](uint32_t row) { return mRows[row]->data(); };
+  // EncodeTable asks for a row's cells rows before it encodes them, and
+  // finding them takes the row object from memory: that one is fetched
+  // further ahead still.
+  const size_t kRowObjectsAhead = 8;
+  const auto rowCells = [this](uint32_t row) {
+    if (row + kRowObjectsAhead < mRows.size()) __builtin_prefetch(mRows[row + kRowObjectsAhead].get());
+    return mRows[row]->data();
+  };
   NWriter::EncodeTable(MaxRows(), MaxColumns(), rowCells, &out);
   // A full disk shows here at the latest; Close reports a failed write too.
   return file->Close();
