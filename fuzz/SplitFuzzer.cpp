@@ -1,8 +1,9 @@
 // Compares the record scanner with the Boost.Regex split it must equal: for
 // every separator, the same tokens and the same failures, and Load's table
-// and result alike through either split and through ZCSVTable::Load, which
-// builds its rows itself; TraceSplit places the same fields through either
-// split. Each input byte is one code unit.
+// and result alike through either split, through ZCSVTable::Load, which
+// builds its rows itself, and through a ZBlockLoader handed the text in
+// pieces cut where the input says; TraceSplit places the same fields through
+// either split. Each input byte is one code unit.
 //
 // Built with clang this is a libFuzzer target; otherwise ReplayMain.cpp runs
 // it over the files named on the command line.
@@ -144,6 +145,64 @@ std::vector<Text> LoadThrough(NTokenizer::ZSplit split, Text text, int32_t separ
   return Outcome(loaded, table);
 }
 
+// Fills a table as Load's sinks do: the first record sets the width, a wider
+// one is refused after the fields that fit, and the table is replaced only
+// on Commit. Every field must hold no NUL and be followed by one.
+class ZTableBuilder final : public NTokenizer::ZTableSink {
+ public:
+  explicit ZTableBuilder(ZCSVTable* table) : mTable(table) {}
+
+  bool Record(const NTokenizer::ZField* fields, size_t count) override {
+    if (mRows.empty()) mWidth = std::max<size_t>(count, 1);
+    std::vector<Text> row;
+    for (size_t i = 0; i < count; ++i) {
+      const NTokenizer::ZField& field = fields[i];
+      Check(field.value[field.length] == 0 && std::char_traits<ZChar>::length(field.value) == field.length);
+      if (i < mWidth) row.emplace_back(field.value, field.length);
+    }
+    row.resize(mWidth);
+    mRows.push_back(row);
+    return count <= mWidth;
+  }
+  void Commit() override {
+    mTable->Init(static_cast<uint32_t>(mRows.size()), static_cast<uint32_t>(mWidth));
+    for (uint32_t row = 0; row < mRows.size(); ++row) {
+      for (uint32_t column = 0; column < mWidth; ++column) Check(mTable->Set(row, column, mRows[row][column].c_str()));
+    }
+  }
+
+ private:
+  ZCSVTable* const mTable;
+  std::vector<std::vector<Text>> mRows;
+  size_t mWidth = 0;
+};
+
+// Load's table and result through a ZBlockLoader handed `text` in pieces of
+// `sizes` units in turn, Take after each piece (the last one only when
+// `takeLast`), then Finish. Every Take may only erase from the front.
+std::vector<Text> LoadInPieces(const Text& text, int32_t separatorId, const std::vector<size_t>& sizes,
+                               bool takeLast) {
+  NTokenizer::SetSplit(NTokenizer::ZSplit::kScanner);
+  ZCSVTable table(2, 2);
+  table.SetSeparator(separatorId);
+  ZTableBuilder builder(&table);
+  NTokenizer::ZBlockLoader loader(table.GetSeparator(separatorId), &builder);
+  Text held;
+  size_t at = 0;
+  for (size_t piece = 0; at < text.size(); ++piece) {
+    const size_t size = std::min(sizes[piece % sizes.size()], text.size() - at);
+    held.append(text, at, size);
+    at += size;
+    if (at == text.size() && !takeLast) break;
+    const Text given = held;
+    loader.Take(&held);
+    Check(held.size() <= given.size() && given.compare(given.size() - held.size(), held.size(), held) == 0);
+  }
+  const bool loaded = loader.Finish(&held);
+  Check(held.empty());
+  return Outcome(loaded, table);
+}
+
 // ZCSVTable::Load of `text` saved as UTF-16LE, which reads back as `text`
 // once every CR is a LF: the file's line ends are CR.
 std::vector<Text> LoadFile(const Text& text, int32_t separatorId) {
@@ -184,7 +243,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       Check(referenceSplit);
       Check(scanned == reference);
     }
-    Check(LoadThrough(NTokenizer::ZSplit::kScanner, text, id) == LoadThrough(NTokenizer::ZSplit::kReference, text, id));
+    const std::vector<Text> loaded = LoadThrough(NTokenizer::ZSplit::kReference, text, id);
+    Check(LoadThrough(NTokenizer::ZSplit::kScanner, text, id) == loaded);
+    // Pieces of sizes the input's first bytes choose, and of one unit each.
+    const uint8_t a = size > 0 ? data[0] : 0;
+    const uint8_t b = size > 1 ? data[1] : 0;
+    const uint8_t c = size > 2 ? data[2] : 0;
+    Check(LoadInPieces(text, id, {size_t(1 + a % 16), size_t(1 + b % 64), size_t(1 + c % 5)}, a >= 0x80) == loaded);
+    Check(LoadInPieces(text, id, {1}, true) == loaded);
     Check(TraceThrough(NTokenizer::ZSplit::kScanner, text, separator) ==
           TraceThrough(NTokenizer::ZSplit::kReference, text, separator));
     Text lineFeeds = text;

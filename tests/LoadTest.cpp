@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "Tavrel/RecordScanner.h"
 #include "Tavrel/Tokenizer.h"
 #include "tests/TableFiles.h"
 #include "tests/LogRecords.h"
@@ -296,6 +297,146 @@ TEST(LoadTest, SixteenMebibyteQuotedJsonCell) {
   const Text cell = table.Get(1, 1);
   EXPECT_EQ(cell.size(), json.size());
   EXPECT_TRUE(cell == json) << "the cell differs from the JSON text";  // too long to print
+}
+
+// `text` with each LF written as CR LF: UTF-8 after its mark, Windows-1252
+// (units below 0x100 only), or UTF-16 after its mark.
+std::string Utf8File(const Text& text) {
+  std::string bytes = "\xEF\xBB\xBF";
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint32_t code = text[i];
+    if (code >= 0xD800 && code < 0xDC00 && i + 1 < text.size()) code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00);
+    if (code == '\n') {
+      bytes += "\r\n";
+    } else if (code < 0x80) {
+      bytes += static_cast<char>(code);
+    } else if (code < 0x800) {
+      bytes += {static_cast<char>(0xC0 | code >> 6), static_cast<char>(0x80 | (code & 0x3F))};
+    } else if (code < 0x10000) {
+      bytes += {static_cast<char>(0xE0 | code >> 12), static_cast<char>(0x80 | (code >> 6 & 0x3F)),
+                static_cast<char>(0x80 | (code & 0x3F))};
+    } else {
+      bytes += {static_cast<char>(0xF0 | code >> 18), static_cast<char>(0x80 | (code >> 12 & 0x3F)),
+                static_cast<char>(0x80 | (code >> 6 & 0x3F)), static_cast<char>(0x80 | (code & 0x3F))};
+    }
+  }
+  return bytes;
+}
+
+std::string AnsiFile(const Text& text) {
+  std::string bytes;
+  for (ZChar unit : text) bytes += unit == '\n' ? std::string("\r\n") : std::string(1, static_cast<char>(unit));
+  return bytes;
+}
+
+std::string Utf16LinesFile(const Text& text, bool bigEndian) {
+  Text crLf;
+  for (ZChar unit : text) crLf += unit == '\n' ? Text(TAVREL_TEXT("\r\n")) : Text(1, unit);
+  return Utf16File(crLf, bigEndian);
+}
+
+// Records `from` to `to`, each with a quoted field that breaks lines and
+// `extra` in another field.
+Text RecordsWith(const Text& extra, size_t from, size_t to) {
+  Text text;
+  for (size_t row = from; row < to; ++row) {
+    const Text number = Widen(std::to_string(row));
+    text += number + TAVREL_TEXT(";\"Z\xFCrich\nline ") + number + TAVREL_TEXT(" \"\"q\"\"\n\nend\";caf\xE9 ") + extra +
+            TAVREL_TEXT(";\"\"\n");
+  }
+  return text;
+}
+
+// A header, 6,000 records, a record whose quoted field of 1.2 million units
+// is longer than a block of either encoding, then records up to `to`: a
+// few million units, where a block most likely ends inside a quoted field,
+// and at least once surely.
+Text ManyBlocksOfRecords(const Text& extra, size_t to) {
+  Text longField = TAVREL_TEXT("long;\"");
+  for (size_t line = 0; longField.size() < 1200000; ++line) {
+    longField += TAVREL_TEXT("line ") + Widen(std::to_string(line)) + TAVREL_TEXT(" of the long field; \"\"quoted\"\"\n");
+  }
+  longField += TAVREL_TEXT("\";x\n");
+  return TAVREL_TEXT("id;note;place;empty\n") + RecordsWith(extra, 0, 6000) + longField + RecordsWith(extra, 6000, to);
+}
+
+// `units` units of words, then a lone quotation mark: every start in the
+// words scans up to it, so the matcher's work grows with their square.
+Text StrayQuoteRun(size_t units) {
+  Text run;
+  while (run.size() < units) run += TAVREL_TEXT("ok gr\xF6\xDF\x65r \x3BB\x3CC\x3B3\x3BF\x3C2 \x2192 \x20AC see ");
+  return run.substr(0, units) + TAVREL_TEXT("\"");
+}
+
+// What Load of `path` does through `split` to a marked table: its result,
+// the table and what it logged.
+struct Loaded {
+  bool loaded;
+  Cells cells;
+  std::vector<Text> logged;
+  bool operator==(const Loaded& other) const {
+    return loaded == other.loaded && cells == other.cells && logged == other.logged;
+  }
+};
+
+Loaded LoadThrough(NTokenizer::ZSplit split, const Text& path) {
+  const NTokenizer::ZSplit previous = NTokenizer::GetSplit();
+  NTokenizer::SetSplit(split);
+  std::vector<NLogRecords::Record> records;
+  Logging::Initialize(NLogRecords::Collect, &records);
+  ZCSVTable table = MarkedTable();
+  Loaded loaded{table.Load(path.c_str()), {}, {}};
+  Logging::Shutdown();
+  NTokenizer::SetSplit(previous);
+  loaded.cells = CellsOf(table);
+  for (const NLogRecords::Record& record : records) loaded.logged.push_back(record.text);
+  return loaded;
+}
+
+// Files of many blocks load block by block as the reference loads them
+// whole: quoted fields across block ends, in each encoding; a record wider
+// than the first, the scanner handing over and a quotation mark never
+// closed, each blocks into the file.
+TEST(LoadTest, FilesOfManyBlocksLoadAsTheReferenceLoadsThemWhole) {
+  if (NTokenizer::GetSplit() == NTokenizer::ZSplit::kReference) GTEST_SKIP() << "runs through both splits itself";
+  const Text extra = TAVREL_TEXT("\x20AC \xD83D\xDE00 \x6771");
+  const Text text = ManyBlocksOfRecords(extra, 30000);
+  const Text start = ManyBlocksOfRecords(extra, 8000);
+  const Text wider = start + TAVREL_TEXT("a;b;c;d;e\n") + RecordsWith(extra, 8000, 8100);
+  // Long enough for the scanner to hand over even in a text of this length.
+  const Text handedOver = start + StrayQuoteRun(8000) + RecordsWith(extra, 8000, 12000);
+  const NRecordScanner::ZBudget budget = NRecordScanner::SafeBudget(handedOver.size(), ';');
+  EXPECT_LT(NRecordScanner::FirstSearchOverBudget(handedOver.data(), handedOver.size(), ';', budget),
+            handedOver.size());
+  const Text neverClosed = start + TAVREL_TEXT("x;\"never\nclosed");
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool loaded;
+  } cases[] = {
+      {"UTF-8", Utf8File(text), true},
+      {"Windows-1252", AnsiFile(ManyBlocksOfRecords(TAVREL_TEXT("\xE9t\xE9"), 30000)), true},
+      {"UTF-16LE", Utf16LinesFile(text, false), true},
+      {"UTF-16BE", Utf16LinesFile(text, true), true},
+      {"UTF-8, a wider record", Utf8File(wider), false},
+      {"UTF-16LE, a wider record", Utf16LinesFile(wider, false), false},
+      {"UTF-8, handed over", Utf8File(handedOver), true},
+      {"UTF-16BE, handed over", Utf16LinesFile(handedOver, true), true},
+      {"UTF-8, never closed", Utf8File(neverClosed), true},
+      {"UTF-16LE, never closed", Utf16LinesFile(neverClosed, false), true},
+  };
+  ScratchDirectory directory;
+  for (const auto& c : cases) {
+    const Text path = directory.Write(TAVREL_TEXT("blocks.csv"), c.bytes);
+    const Loaded reference = LoadThrough(NTokenizer::ZSplit::kReference, path);
+    EXPECT_EQ(reference.loaded, c.loaded) << c.name;
+    EXPECT_GT(reference.cells.size(), 5000u) << c.name;
+    const Loaded scanned = LoadThrough(NTokenizer::ZSplit::kScanner, path);
+    EXPECT_EQ(scanned.loaded, reference.loaded) << c.name;
+    EXPECT_EQ(scanned.logged, reference.logged) << c.name;
+    EXPECT_EQ(scanned.cells.size(), reference.cells.size()) << c.name;
+    EXPECT_TRUE(scanned.cells == reference.cells) << c.name;  // too long to print
+  }
 }
 
 }  // namespace

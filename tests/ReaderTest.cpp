@@ -1,5 +1,7 @@
+#include <Scrim/Buffers.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ios>
 #include <sstream>
 #include <streambuf>
@@ -7,6 +9,7 @@
 #include <vector>
 
 #include "Tavrel/Reader.h"
+#include "Util/TextConv.h"
 #include "tests/TableFiles.h"
 #include "tests/TestText.h"
 
@@ -223,6 +226,142 @@ TEST(ReaderTest, ReadErrorFailsTheDecodingAndLeavesTheTextAlone) {
       EXPECT_FALSE(NReader::DecodeStream(in, c.bytes.size(), &text))
           << c.encoding << ", failing after byte " << failAt;
       EXPECT_EQ(text, TAVREL_TEXT("untouched")) << c.encoding << ", failing after byte " << failAt;
+    }
+  }
+}
+
+// A literal with the NULs inside it.
+template <size_t N>
+std::string BytesOf(const char (&literal)[N]) {
+  return std::string(literal, N - 1);
+}
+template <size_t N>
+Text UnitsOf(const ZChar (&literal)[N]) {
+  return Text(literal, N - 1);
+}
+
+// `times` lines with CR LF, a lone CR, a NUL and a quoted field across
+// lines, then a last line without LF, in 8-bit encodings and in UTF-16.
+std::string LinesIn8Bit(bool utf8, size_t times) {
+  const std::string line = utf8 ? BytesOf("a;caf\xC3\xA9\r\n\"b\r\nc\rd\";\xE2\x82\xAC\r\ne\0f;g\n")
+                                : BytesOf("a;caf\xE9\r\n\"b\r\nc\rd\";\x80\r\ne\0f;g\n");
+  std::string bytes = utf8 ? "\xEF\xBB\xBF" : "";
+  for (size_t i = 0; i < times; ++i) bytes += line;
+  return bytes + "h;\"i\r";
+}
+
+Text LinesIn16Bit(size_t times) {
+  const Text line = UnitsOf(TAVREL_TEXT("a;caf\xE9\r\n\"b\r\nc\rd\";\x20AC\nx\xD83D\xDE00\r\0f;g\r"));
+  Text units;
+  for (size_t i = 0; i < times; ++i) units += line;
+  return units + TAVREL_TEXT("h;\"i");
+}
+
+// DecodeInBlocks hands on the text DecodeStream decodes, however much onBlock
+// takes from the front: it calls onBlock only once the text holds
+// `blockUnits` units, for 8-bit input only when it ends a line, and for
+// input past one read more than once.
+TEST(ReaderTest, DecodesInBlocksWhatItDecodesWhole) {
+  const struct {
+    const char* name;
+    std::string bytes;
+    bool eightBit;
+    bool manyReads;
+  } cases[] = {
+      {"UTF-8 with mark", LinesIn8Bit(true, 3), true, false},
+      {"Windows-1252", LinesIn8Bit(false, 3), true, false},
+      {"UTF-16LE", Utf16File(LinesIn16Bit(3), false), false, false},
+      {"UTF-16BE", Utf16File(LinesIn16Bit(3), true) + "x", false, false},
+      {"UTF-8 with mark, 3 MiB", LinesIn8Bit(true, 120000), true, true},
+      {"Windows-1252, 3 MiB", LinesIn8Bit(false, 140000), true, true},
+      {"UTF-16LE, 1.5 MiB", Utf16File(LinesIn16Bit(30000), false), false, true},
+      {"UTF-16BE, 1.5 MiB", Utf16File(LinesIn16Bit(30000), true), false, true},
+  };
+  // What onBlock erases from the front of the text it is handed.
+  const struct {
+    const char* name;
+    std::function<size_t(const Text&)> units;
+  } takes[] = {
+      {"nothing", [](const Text&) { return size_t(0); }},
+      {"all", [](const Text& text) { return text.size(); }},
+      {"half", [](const Text& text) { return text.size() / 2; }},
+      {"up to the last LF", [](const Text& text) { return text.rfind('\n') + 1; }},
+  };
+  for (const auto& c : cases) {
+    std::istringstream whole(c.bytes);
+    Text decoded;
+    ASSERT_TRUE(NReader::DecodeStream(whole, c.bytes.size(), &decoded)) << c.name;
+    for (const size_t blockUnits : {1u, 7u, 4096u, 1u << 18}) {
+      for (const auto& take : takes) {
+        const std::string what = std::string(c.name) + ", blocks of " + std::to_string(blockUnits) + ", taking " +
+                                 take.name;
+        std::istringstream in(c.bytes);
+        Text taken;
+        Text text;
+        size_t calls = 0;
+        bool tooShort = false;
+        bool midLine = false;
+        const bool decodedAll = NReader::DecodeInBlocks(in, blockUnits, &text, [&](Text* block) {
+          ++calls;
+          tooShort = tooShort || block->size() < blockUnits;
+          midLine = midLine || block->empty() || block->back() != '\n';
+          const size_t units = take.units(*block);
+          taken.append(*block, 0, units);
+          block->erase(0, units);
+        });
+        EXPECT_TRUE(decodedAll) << what;
+        EXPECT_TRUE(taken + text == decoded) << what;
+        EXPECT_FALSE(tooShort) << what;
+        if (c.eightBit) {
+          EXPECT_FALSE(midLine) << what;
+        }
+        if (c.manyReads && blockUnits <= 4096) {
+          EXPECT_GT(calls, 1u) << what;
+        }
+      }
+    }
+  }
+}
+
+// Lends the provider's buffers for the first `lent` conversions, then none,
+// so that a conversion fails part way through a file.
+class ZLendingUpTo final : public NBuffers::IBuffers {
+ public:
+  explicit ZLendingUpTo(size_t lent) : mLeft(lent) {}
+  int32_t GetWideCharCapacity() override { return NBuffers::GetTextConvBuffers().GetWideCharCapacity(); }
+  ZChar* GetWideCharBuffer(int32_t count) override {
+    if (mLeft == 0) return nullptr;
+    --mLeft;
+    return NBuffers::GetTextConvBuffers().GetWideCharBuffer(count);
+  }
+
+ private:
+  size_t mLeft;
+};
+
+// A conversion that fails, in the first block of lines or a later one,
+// fails the decoding with no text left and no block after it, though blocks
+// were handed on before.
+TEST(ReaderTest, FailedConversionInBlocksLeavesNoText) {
+  const struct {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"UTF-8 with mark", LinesIn8Bit(true, 120000)},
+      {"Windows-1252", LinesIn8Bit(false, 140000)},
+  };
+  for (const auto& c : cases) {
+    for (const size_t lent : {0u, 1u, 2u}) {
+      ZLendingUpTo buffers(lent);
+      SetTextConvBuffers(&buffers);
+      std::istringstream in(c.bytes);
+      Text text;
+      size_t calls = 0;
+      const bool decoded = NReader::DecodeInBlocks(in, 1, &text, [&](Text*) { ++calls; });
+      SetTextConvBuffers(&NBuffers::GetTextConvBuffers());
+      EXPECT_FALSE(decoded) << c.name << ", " << lent << " conversions";
+      EXPECT_TRUE(text.empty()) << c.name << ", " << lent << " conversions";
+      EXPECT_EQ(calls, lent) << c.name << ", " << lent << " conversions";
     }
   }
 }

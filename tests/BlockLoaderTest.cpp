@@ -1,0 +1,453 @@
+// ZBlockLoader fed a text a piece at a time must give exactly what the
+// Boost.Regex reference split gives for the whole text: the same records, the
+// same result, the same logged error, and no commit where the reference
+// leaves the table alone. Where the scanner hands over, SplitRest gives the
+// matcher the limits it has in the whole text.
+
+#include <Tallis/Logging.h>
+#include <Tavrel/Tavrel.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Tavrel/RecordScanner.h"
+#include "Tavrel/Tokenizer.h"
+#include "tests/LogRecords.h"
+#include "tests/SplitTexts.h"
+#include "tests/TableFiles.h"
+
+namespace {
+
+using NSplitTexts::kSeparators;
+using NSplitTexts::kTrickyTexts;
+using NTableFiles::Cells;
+using NTableFiles::CellsOf;
+using NTableFiles::MarkedTable;
+using NTableFiles::Text;
+using NTokenizer::ZSplit;
+
+// `unit` written `count` times.
+Text Repeat(const Text& unit, size_t count) {
+  Text text;
+  for (size_t i = 0; i < count; ++i) text += unit;
+  return text;
+}
+
+// A literal with the NULs inside it.
+template <size_t N>
+Text WithNuls(const ZChar (&literal)[N]) {
+  return Text(literal, N - 1);
+}
+
+// Everything a split did to its table: the records it committed (a refused
+// one with all its fields), the commits, the table (marked beforehand) after
+// them, the result and what was logged; whether every field held no NUL and
+// was followed by one, and whether the text was consumed. Records handed over
+// before a failure are the sink's own business: a table never sees them.
+struct Outcome {
+  bool loaded = false;
+  std::vector<std::vector<Text>> records;
+  int commits = 0;
+  Cells table;
+  std::vector<Text> logged;
+  bool fieldsWellFormed = true;
+  bool consumed = false;
+
+  bool operator==(const Outcome& other) const {
+    return loaded == other.loaded && records == other.records && commits == other.commits && table == other.table &&
+           logged == other.logged && fieldsWellFormed == other.fieldsWellFormed && consumed == other.consumed;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
+  return out << "{loaded " << outcome.loaded << ", " << outcome.records.size() << " records, " << outcome.commits
+             << " commits, table " << testing::PrintToString(outcome.table) << ", logged "
+             << testing::PrintToString(outcome.logged) << ", fields well formed " << outcome.fieldsWellFormed
+             << ", consumed " << outcome.consumed << "}";
+}
+
+// Keeps the records it is handed; refuses a record wider than the first, as
+// a table does, and on Commit hands them to an Outcome and fills its table
+// with them, each as wide as the first.
+class RecordingSink final : public NTokenizer::ZTableSink {
+ public:
+  explicit RecordingSink(Outcome* outcome) : mOutcome(outcome) {}
+
+  bool Record(const NTokenizer::ZField* fields, size_t count) override {
+    std::vector<Text> record;
+    for (size_t i = 0; i < count; ++i) {
+      const NTokenizer::ZField& field = fields[i];
+      if (field.value[field.length] != 0 || std::char_traits<ZChar>::length(field.value) != field.length) {
+        mOutcome->fieldsWellFormed = false;
+      }
+      record.emplace_back(field.value, field.length);
+    }
+    if (mRecords.empty()) mWidth = std::max<size_t>(count, 1);
+    mRecords.push_back(record);
+    return count <= mWidth;
+  }
+
+  void Commit() override {
+    ++mOutcome->commits;
+    mOutcome->records = mRecords;
+    Cells table;
+    for (const std::vector<Text>& record : mRecords) {
+      std::vector<Text> row(record.begin(), record.begin() + std::min(record.size(), mWidth));
+      row.resize(mWidth);
+      table.push_back(row);
+    }
+    mOutcome->table = table;
+  }
+
+ private:
+  Outcome* const mOutcome;
+  std::vector<std::vector<Text>> mRecords;
+  size_t mWidth = 0;
+};
+
+// A fresh outcome whose table is the marked one.
+Outcome Started() {
+  Outcome outcome;
+  ZCSVTable marked = MarkedTable();
+  outcome.table = CellsOf(marked);
+  return outcome;
+}
+
+// Collects what is logged while it lives into `logged`.
+class LogCapture {
+ public:
+  explicit LogCapture(std::vector<Text>* logged) : mLogged(logged) { Logging::Initialize(NLogRecords::Collect, &mRecords); }
+  ~LogCapture() {
+    Logging::Shutdown();
+    for (const NLogRecords::Record& record : mRecords) mLogged->push_back(record.text);
+  }
+
+ private:
+  std::vector<Text>* const mLogged;
+  std::vector<NLogRecords::Record> mRecords;
+};
+
+// Every split runs through `split` while it lives.
+class SplitScope {
+ public:
+  explicit SplitScope(ZSplit split) : mPrevious(NTokenizer::GetSplit()) { NTokenizer::SetSplit(split); }
+  ~SplitScope() { NTokenizer::SetSplit(mPrevious); }
+
+ private:
+  const ZSplit mPrevious;
+};
+
+// LoadText of the whole of `text` through `split`.
+Outcome LoadWhole(ZSplit split, Text text, ZChar separator) {
+  const SplitScope scope(split);
+  Outcome outcome = Started();
+  {
+    const LogCapture log(&outcome.logged);
+    RecordingSink sink(&outcome);
+    outcome.loaded = NTokenizer::LoadText(&text, separator, &sink);
+  }
+  outcome.consumed = text.empty();
+  return outcome;
+}
+
+// `text` through a ZBlockLoader, through the split in force: the pieces
+// between the ascending positions `cuts` are appended one at a time, each
+// but the last followed by Take, the last by Finish. `erasedFromFront`
+// tells whether every Take left the end of what it was given.
+Outcome LoadInPieces(const Text& text, ZChar separator, const std::vector<size_t>& cuts,
+                     bool* erasedFromFront = nullptr) {
+  Outcome outcome = Started();
+  Text held;
+  {
+    const LogCapture log(&outcome.logged);
+    RecordingSink sink(&outcome);
+    NTokenizer::ZBlockLoader loader(separator, &sink);
+    size_t from = 0;
+    for (size_t cut : cuts) {
+      held.append(text, from, cut - from);
+      from = cut;
+      if (erasedFromFront == nullptr) {
+        loader.Take(&held);
+        continue;
+      }
+      const Text given = held;
+      loader.Take(&held);
+      if (held.size() > given.size() || given.compare(given.size() - held.size(), held.size(), held) != 0) {
+        *erasedFromFront = false;
+      }
+    }
+    held.append(text, from, Text::npos);
+    outcome.loaded = loader.Finish(&held);
+  }
+  outcome.consumed = held.empty();
+  return outcome;
+}
+
+// Cuts every `piece` units of a text `length` units long.
+std::vector<size_t> CutsEvery(size_t piece, size_t length) {
+  std::vector<size_t> cuts;
+  for (size_t cut = piece; cut < length; cut += piece) cuts.push_back(cut);
+  return cuts;
+}
+
+// Where the scanner hands `text` over with the budget of the whole text.
+size_t HandOverAt(Text text, ZChar separator) {
+  if (text.empty() || text.back() != '\n') text.push_back('\n');
+  return NRecordScanner::FirstSearchOverBudget(text.data(), text.size(), separator,
+                                               NRecordScanner::SafeBudget(text.size(), separator));
+}
+
+// Whether the reference splits `text` without giving up.
+bool ReferencePasses(Text text) {
+  NTokenizer::ZTokenList tokens;
+  try {
+    NTokenizer::SplitRecords(&text, ';', &tokens);
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+  return true;
+}
+
+// Texts whose cuts fall inside quoted fields with line breaks, around a
+// record wider than the first, beside NULs and before a missing last LF.
+const Text kCutTexts[] = {
+    TAVREL_TEXT("id;note\n1;\"one\ntwo\n\nthree\";x\n2;\"\"\"q\"\"\nr\"\n"),
+    TAVREL_TEXT("a;b\nc;\"d\ne\";f\ng;h\n"),
+    TAVREL_TEXT("a\n\"b\nc\";d\ne\n"),
+    TAVREL_TEXT("a;\"b\n\nc\"\n\"d\"\"\ne\";f\n"),
+    WithNuls(TAVREL_TEXT("a;\"b\0\nc\"\n\0;\"\0\"\nd\0e;f\n")),
+    WithNuls(TAVREL_TEXT("\"\0\n\"\"\0\";\0\n")),
+    TAVREL_TEXT("a;\"b\nc\""),
+    TAVREL_TEXT("x;y\n\"p\nq"),
+    TAVREL_TEXT("a;b\nc;"),
+    TAVREL_TEXT("\"a\nb\"c;d\ne\n"),
+    TAVREL_TEXT("\n\"\n\"\n\n"),
+    TAVREL_TEXT("a\r\n\"b\r\nc\"\r\n"),
+    TAVREL_TEXT("\"\"\"\n\"\"\";\"\n\"\"\"\"\n"),
+    TAVREL_TEXT("\"x\n\"\"y\n\"\"\n\"\"\"\n;\"\n\"z"),
+};
+
+// Each text cut into up to three pieces at every pair of positions (an
+// empty first piece makes two; an empty last one leaves Finish what the
+// last Take left) loads as the reference loads the whole text.
+TEST(BlockLoaderTest, PiecesCutAnywhereLoadAsTheWholeText) {
+  std::vector<Text> texts(std::begin(kTrickyTexts), std::end(kTrickyTexts));
+  texts.insert(texts.end(), std::begin(kCutTexts), std::end(kCutTexts));
+  for (const Text& text : texts) {
+    for (ZChar separator : kSeparators) {
+      const Outcome reference = LoadWhole(ZSplit::kReference, text, separator);
+      EXPECT_TRUE(reference.fieldsWellFormed);
+      for (size_t first = 0; first <= text.size(); ++first) {
+        for (size_t second = first; second <= text.size(); ++second) {
+          bool erasedFromFront = true;
+          const Outcome pieces = LoadInPieces(text, separator, {first, second}, &erasedFromFront);
+          EXPECT_EQ(pieces, reference) << testing::PrintToString(text) << " at " << int(separator) << " cut at "
+                                       << first << " and " << second;
+          EXPECT_TRUE(erasedFromFront) << testing::PrintToString(text) << " cut at " << first << " and " << second;
+        }
+      }
+    }
+  }
+}
+
+// A run of 300 units before a stray quotation mark costs the scanner more
+// than its budget for so short a text: wherever the text is cut, it hands
+// over at the run, in Take or in Finish, and the matcher splits the rest as
+// in the whole text.
+TEST(BlockLoaderTest, HandOverAtAnyCutLoadsAsTheWholeText) {
+  const Text run = Repeat(TAVREL_TEXT("a"), 300) + TAVREL_TEXT("\"");
+  const Text texts[] = {
+      TAVREL_TEXT("id;name\n") + run + TAVREL_TEXT("\nx;\"y\nz\"\n1;2\n"),
+      TAVREL_TEXT("a;\"b\nc\"\nd;") + run + TAVREL_TEXT(";\"e\n\"\"f\"\nx;y;z\n\"g"),
+  };
+  for (const Text& text : texts) {
+    for (ZChar separator : kSeparators) {
+      const size_t handOverAt = HandOverAt(text, separator);
+      EXPECT_GT(handOverAt, 0u);
+      EXPECT_LT(handOverAt, text.size());
+      const Outcome reference = LoadWhole(ZSplit::kReference, text, separator);
+      for (size_t cut = 0; cut <= text.size(); ++cut) {
+        for (const std::vector<size_t>& cuts : {std::vector<size_t>{cut}, std::vector<size_t>{cut, text.size()}}) {
+          EXPECT_EQ(LoadInPieces(text, separator, cuts), reference)
+              << testing::PrintToString(text) << " at " << int(separator) << " cut at " << cut << " of "
+              << cuts.size() + 1 << " pieces";
+        }
+      }
+    }
+  }
+}
+
+// A record line of the kind the benchmarks load, with a quoted field that
+// breaks lines and holds doubled quotation marks.
+Text Record(size_t row) {
+  const Text number = NTableFiles::Widen(std::to_string(row));
+  return number + TAVREL_TEXT(";Jos\xE9;\"Z\xFCrich\nline ") + number + TAVREL_TEXT(" \"\"q\"\"\";12.5;ok\n");
+}
+
+Text Records(size_t from, size_t count) {
+  Text text;
+  for (size_t row = from; row < from + count; ++row) text += Record(row);
+  return text;
+}
+
+// The benchmarks' stray quotation mark: 2,400 units of words, then a lone
+// quotation mark before a record.
+Text StrayQuoteRun() {
+  const Text words = TAVREL_TEXT("ok gr\xF6\xDF\x65r na\xEFve \x3BB\x3CC\x3B3\x3BF\x3C2 \x2192 \x20AC \x2122 see done ");
+  Text run;
+  while (run.size() < 2400) run += words;
+  return run.substr(0, 2400) + TAVREL_TEXT("\"");
+}
+
+// The scanner hands these over after several blocks; the matcher then
+// splits the rest, quotation marks thrown out of step and all, as in the
+// whole text, whatever the size of the pieces.
+TEST(BlockLoaderTest, HandOverAfterSeveralBlocksLoadsAsTheWholeText) {
+  const struct {
+    const char* name;
+    Text text;
+  } cases[] = {
+      {"stray quotation mark before a record", Records(0, 2000) + StrayQuoteRun() + Records(2000, 500)},
+      {"stray quotation mark at the end of a record",
+       Records(0, 2000) + StrayQuoteRun() + TAVREL_TEXT("\n") + Records(2000, 500)},
+      {"stray quotation mark, then a record wider than the first",
+       Records(0, 2000) + StrayQuoteRun() + TAVREL_TEXT("\nx;y;z;w;v;u\n") + Records(2000, 10)},
+      {"stray quotation mark, no last LF", Records(0, 2000) + StrayQuoteRun() + TAVREL_TEXT("a;b")},
+  };
+  for (const auto& c : cases) {
+    const size_t handOverAt = HandOverAt(c.text, ';');
+    EXPECT_GT(handOverAt, 12 * 4096u) << c.name;
+    EXPECT_LT(handOverAt, c.text.size()) << c.name;
+    const Outcome reference = LoadWhole(ZSplit::kReference, c.text, ';');
+    for (size_t piece : {1000u, 4096u, 65536u, 1u << 18}) {
+      EXPECT_EQ(LoadInPieces(c.text, ';', CutsEvery(piece, c.text.size())), reference) << c.name << ", pieces of "
+                                                                                         << piece;
+    }
+  }
+}
+
+// After records over several blocks, a quotation mark never closed with
+// 3,427 doubled ones after it is as much as the matcher takes: one more, and
+// Load fails as the reference does, logging one error and committing nothing.
+TEST(BlockLoaderTest, MatcherGivingUpAfterSeveralBlocksFailsAsTheWholeText) {
+  if (NTokenizer::GetSplit() == ZSplit::kReference) GTEST_SKIP() << "runs through both splits itself";
+  const Text records = Records(0, 1000);
+  for (size_t k : {3427u, 3428u}) {
+    const Text text = records + TAVREL_TEXT("1000;\"") + Repeat(TAVREL_TEXT("a\"\""), k);
+    EXPECT_GT(HandOverAt(text, ';'), 4 * 4096u);
+    const Outcome pieces = LoadInPieces(text, ';', CutsEvery(4096, text.size()));
+    const bool passes = k == 3427;
+    EXPECT_EQ(pieces.loaded, passes) << k;
+    EXPECT_EQ(pieces.commits, passes ? 1 : 0) << k;
+    EXPECT_EQ(pieces.logged.size(), passes ? 0u : 1u) << k;
+    if (!passes) {
+      ZCSVTable marked = MarkedTable();
+      EXPECT_EQ(pieces.table, CellsOf(marked));
+      ASSERT_EQ(pieces.logged.size(), 1u);
+      EXPECT_EQ(pieces.logged[0].rfind(TAVREL_TEXT("RegEx error: "), 0), 0u);
+    }
+    EXPECT_EQ(pieces, LoadWhole(ZSplit::kReference, text, ';')) << k;
+  }
+}
+
+// `padding` units of short records ahead of `rest`.
+Text Padded(size_t padding, const Text& rest) {
+  Text text = TAVREL_TEXT("1;x") + Text(padding % 4, 'y') + TAVREL_TEXT("\n");
+  return text + Repeat(TAVREL_TEXT("1;x\n"), padding / 4 - 1) + rest;
+}
+
+// A quotation mark with `a""""` after it 400 times is more than the matcher
+// takes in a text of its own length, whether it is never closed or closed
+// by one followed by other text, which Take decides; in a longer text the
+// matcher's limits are higher. Behind as many units as the matcher needs and
+// one fewer the scanner hands it over, and the split it hands over to must
+// give up exactly where the reference does.
+TEST(BlockLoaderTest, MatcherSplitsTheRestWithTheWholeTextsLimits) {
+  const Text quoted = TAVREL_TEXT("\"") + Repeat(TAVREL_TEXT("a\"\"\"\""), 400);
+  const Text closed = quoted + TAVREL_TEXT("\"x\n\"y\"\n1\n");
+  for (const Text& rest : {quoted + TAVREL_TEXT("\n"), closed}) {
+    ASSERT_FALSE(ReferencePasses(rest));
+    size_t fails = 4;
+    size_t passes = 1 << 16;
+    ASSERT_FALSE(ReferencePasses(Padded(fails, rest)));
+    ASSERT_TRUE(ReferencePasses(Padded(passes, rest)));
+    while (passes - fails > 1) {
+      const size_t padding = (fails + passes) / 2;
+      if (ReferencePasses(Padded(padding, rest))) {
+        passes = padding;
+      } else {
+        fails = padding;
+      }
+    }
+    for (size_t padding : {fails, passes}) {
+      const Text text = Padded(padding, rest);
+      const std::string what = std::string(rest == closed ? "closed" : "never closed") + " behind " +
+                               std::to_string(padding);
+      EXPECT_EQ(text.size(), padding + rest.size());
+      EXPECT_EQ(HandOverAt(text, ';'), padding) << what;
+      const Outcome reference = LoadWhole(ZSplit::kReference, text, ';');
+      EXPECT_EQ(reference.loaded, padding == passes) << what;
+      EXPECT_EQ(reference.logged.size(), padding == passes ? 0u : 1u) << what;
+      EXPECT_EQ(LoadWhole(NTokenizer::GetSplit(), text, ';'), reference) << what;
+      // The last cut leaves Take all but the last unit: the whole search to decide.
+      for (const std::vector<size_t>& cuts : {CutsEvery(7, text.size()), CutsEvery(64, text.size()),
+                                              CutsEvery(1000, text.size()), std::vector<size_t>{text.size() - 1}}) {
+        EXPECT_EQ(LoadInPieces(text, ';', cuts), reference) << what << ", " << cuts.size() + 1 << " pieces";
+      }
+    }
+  }
+}
+
+// One call SplitRest makes to the matcher: the text and its padding.
+struct MatcherCall {
+  Text text;
+  size_t padding;
+  bool operator==(const MatcherCall& other) const { return text == other.text && padding == other.padding; }
+};
+
+std::ostream& operator<<(std::ostream& out, const MatcherCall& call) {
+  return out << testing::PrintToString(call.text) << " padded by " << call.padding;
+}
+
+// The matcher sees the rest alone first; only when it gives up on that, and
+// only after a hand-over past the start, the rest behind one LF for each
+// unit before it; what it throws then goes to the caller.
+TEST(BlockLoaderTest, SplitRestRetriesBehindLineFeedsWhenTheMatcherGivesUp) {
+  const Text rest = TAVREL_TEXT("\"a\n");
+  const MatcherCall alone = {rest, 0};
+  const MatcherCall padded = {TAVREL_TEXT("\n\n\n") + rest, 3};
+  const struct {
+    const char* name;
+    size_t handOverAt;
+    size_t givesUpOnCalls;  // the matcher throws on this many first calls
+    std::vector<MatcherCall> calls;
+    bool throws;
+  } cases[] = {
+      {"rest alone split", 3, 0, {alone}, false},
+      {"rest alone given up on", 3, 1, {alone, padded}, false},
+      {"both given up on", 3, 2, {alone, padded}, true},
+      {"the whole text split", 0, 0, {alone}, false},
+      {"the whole text given up on", 0, 1, {alone}, true},
+  };
+  for (const auto& c : cases) {
+    std::vector<MatcherCall> calls;
+    Text text = rest;
+    bool threw = false;
+    try {
+      NTokenizer::SplitRest(&text, c.handOverAt, [&](Text* part, size_t padding) {
+        calls.push_back({*part, padding});
+        if (calls.size() <= c.givesUpOnCalls) throw std::runtime_error("gives up");
+      });
+    } catch (const std::runtime_error&) {
+      threw = true;
+    }
+    EXPECT_EQ(calls, c.calls) << c.name;
+    EXPECT_EQ(threw, c.throws) << c.name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,41 @@
+// Texts that hold every way the record pattern matches and skips text, and
+// the separators they are split at, for the tests of every split.
+
+#ifndef TAVREL_TESTS_SPLITTEXTS_H_
+#define TAVREL_TESTS_SPLITTEXTS_H_
+
+#include <Tavrel/Tavrel.h>
+
+#include <string>
+
+namespace NSplitTexts {
+
+typedef std::basic_string<ZChar> Text;
+
+// The separator catalogue, in ID order.
+inline const ZChar kSeparators[] = {',', ';', '|', ':', '#', '\t'};
+
+inline const Text kTrickyTexts[] = {
+    TAVREL_TEXT(""),
+    TAVREL_TEXT("a;b;c\nd;e;f\n"),
+    TAVREL_TEXT("a,b|c:d#e\tf"),
+    TAVREL_TEXT("\"a;b\";c\n\"x,y\",z\n\"p|q\"|r\n\"s:t\":u\n\"v#w\"#x\n\"m\tn\"\to\n"),
+    TAVREL_TEXT("a;\"b\nc\"\n"),
+    TAVREL_TEXT("\"say \"\"hi\"\"\";x\n"),
+    TAVREL_TEXT("\"\"\"\"\n\"a\"\"\"\n\"\"\"a\"\n\"a\"\"\"\"b\"\n"),
+    TAVREL_TEXT("\"\";x\n\"\";x\n\"\n"),
+    TAVREL_TEXT("ab\"cd;e\nx\"y\n"),
+    TAVREL_TEXT("a;\"b\n"),
+    TAVREL_TEXT("\"a\" ;b\n \"a\";b\n\"a\"b;c\n"),
+    TAVREL_TEXT("a\rb;c\n\n\n;\n"),
+    TAVREL_TEXT("\"\"\"\"\"\"\"\"\";\"\"\"\"\"\n\"\"\"\n"),
+    TAVREL_TEXT("\"a\"\"\";\"\"b\"\n\"\"\"\";\"\n\"\n"),
+    TAVREL_TEXT("x;\"y;\"\"z;\"\"w;\"\"v\n"),
+    TAVREL_TEXT("Pipe 12\" long;2\nTV;55\"\n"),
+    Text(TAVREL_TEXT("a\0b;\"c\0\"\"d\";\0\n"), 14),
+    TAVREL_TEXT("\xD83D\xDE00;\"\x20AC\";\x010A\n"),
+};
+
+}  // namespace NSplitTexts
+
+#endif  // TAVREL_TESTS_SPLITTEXTS_H_
