@@ -224,6 +224,7 @@ void SplitRest(ZText* rest, size_t handOverAt, const std::function<void(ZText* t
     ZText alone = *rest;
     try {
       matcherSplit(&alone, 0);
+      ZText().swap(*rest);
       return;
     } catch (const std::runtime_error&) {
     }
