@@ -270,7 +270,7 @@ void ZBlockLoader::TakeDecided(ZText* text, size_t length, bool textEnds) {
         stored = walk->Pass(terminator);
       });
   mStored = stored;
-  mWalk->KeepFields();
+  walk->KeepFields();
   text->erase(0, decided);
   mTaken += decided;
   mSearched = text->size();

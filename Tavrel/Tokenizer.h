@@ -148,10 +148,9 @@ class ZDivision {
   // matches to `onMatch(const NRecordScanner::ZMatch&)` and returns how many
   // units they cover, decided as in the whole text. Short of `length` a
   // search waits for more text, or, when it hands over, starts the matcher's
-  // part.
+  // part; once it has handed over it is not called again.
   template <class OnMatch>
   size_t Decide(const ZChar* window, size_t length, size_t known, bool textEnds, OnMatch&& onMatch) {
-    if (mHandsOver) return 0;
     bool overBudget = false;
     const size_t decided =
         NRecordScanner::ScanDecided(window, length, mSeparator, Budget(known), textEnds, &overBudget, onMatch);

@@ -4,7 +4,6 @@
 // leaves the table alone. Where the scanner hands over, SplitRest gives the
 // matcher the limits it has in the whole text.
 
-#include <Tallis/Logging.h>
 #include <Tavrel/Tavrel.h>
 #include <gtest/gtest.h>
 
@@ -16,12 +15,16 @@
 
 #include "Tavrel/RecordScanner.h"
 #include "Tavrel/Tokenizer.h"
-#include "tests/LogRecords.h"
+#include "tests/LoadOutcome.h"
 #include "tests/SplitTexts.h"
 #include "tests/TableFiles.h"
 
 namespace {
 
+using NLoadOutcome::LogCapture;
+using NLoadOutcome::SplitScope;
+using NSplitTexts::Repeat;
+using NSplitTexts::StrayQuoteRun;
 using NSplitTexts::kSeparators;
 using NSplitTexts::kTrickyTexts;
 using NTableFiles::Cells;
@@ -29,13 +32,6 @@ using NTableFiles::CellsOf;
 using NTableFiles::MarkedTable;
 using NTableFiles::Text;
 using NTokenizer::ZSplit;
-
-// `unit` written `count` times.
-Text Repeat(const Text& unit, size_t count) {
-  Text text;
-  for (size_t i = 0; i < count; ++i) text += unit;
-  return text;
-}
 
 // A literal with the NULs inside it.
 template <size_t N>
@@ -116,30 +112,6 @@ Outcome Started() {
   outcome.table = CellsOf(marked);
   return outcome;
 }
-
-// Collects what is logged while it lives into `logged`.
-class LogCapture {
- public:
-  explicit LogCapture(std::vector<Text>* logged) : mLogged(logged) { Logging::Initialize(NLogRecords::Collect, &mRecords); }
-  ~LogCapture() {
-    Logging::Shutdown();
-    for (const NLogRecords::Record& record : mRecords) mLogged->push_back(record.text);
-  }
-
- private:
-  std::vector<Text>* const mLogged;
-  std::vector<NLogRecords::Record> mRecords;
-};
-
-// Every split runs through `split` while it lives.
-class SplitScope {
- public:
-  explicit SplitScope(ZSplit split) : mPrevious(NTokenizer::GetSplit()) { NTokenizer::SetSplit(split); }
-  ~SplitScope() { NTokenizer::SetSplit(mPrevious); }
-
- private:
-  const ZSplit mPrevious;
-};
 
 // LoadText of the whole of `text` through `split`.
 Outcome LoadWhole(ZSplit split, Text text, ZChar separator) {
@@ -294,14 +266,6 @@ Text Records(size_t from, size_t count) {
   return text;
 }
 
-// The benchmarks' stray quotation mark: 2,400 units of words, then a lone
-// quotation mark before a record.
-Text StrayQuoteRun() {
-  const Text words = TAVREL_TEXT("ok gr\xF6\xDF\x65r na\xEFve \x3BB\x3CC\x3B3\x3BF\x3C2 \x2192 \x20AC \x2122 see done ");
-  Text run;
-  while (run.size() < 2400) run += words;
-  return run.substr(0, 2400) + TAVREL_TEXT("\"");
-}
 
 // The scanner hands these over after several blocks; the matcher then
 // splits the rest, quotation marks thrown out of step and all, as in the
@@ -311,12 +275,12 @@ TEST(BlockLoaderTest, HandOverAfterSeveralBlocksLoadsAsTheWholeText) {
     const char* name;
     Text text;
   } cases[] = {
-      {"stray quotation mark before a record", Records(0, 2000) + StrayQuoteRun() + Records(2000, 500)},
+      {"stray quotation mark before a record", Records(0, 2000) + StrayQuoteRun(2400) + Records(2000, 500)},
       {"stray quotation mark at the end of a record",
-       Records(0, 2000) + StrayQuoteRun() + TAVREL_TEXT("\n") + Records(2000, 500)},
+       Records(0, 2000) + StrayQuoteRun(2400) + TAVREL_TEXT("\n") + Records(2000, 500)},
       {"stray quotation mark, then a record wider than the first",
-       Records(0, 2000) + StrayQuoteRun() + TAVREL_TEXT("\nx;y;z;w;v;u\n") + Records(2000, 10)},
-      {"stray quotation mark, no last LF", Records(0, 2000) + StrayQuoteRun() + TAVREL_TEXT("a;b")},
+       Records(0, 2000) + StrayQuoteRun(2400) + TAVREL_TEXT("\nx;y;z;w;v;u\n") + Records(2000, 10)},
+      {"stray quotation mark, no last LF", Records(0, 2000) + StrayQuoteRun(2400) + TAVREL_TEXT("a;b")},
   };
   for (const auto& c : cases) {
     const size_t handOverAt = HandOverAt(c.text, ';');

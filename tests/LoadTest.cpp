@@ -16,8 +16,10 @@
 
 #include "Tavrel/RecordScanner.h"
 #include "Tavrel/Tokenizer.h"
-#include "tests/TableFiles.h"
+#include "tests/LoadOutcome.h"
 #include "tests/LogRecords.h"
+#include "tests/SplitTexts.h"
+#include "tests/TableFiles.h"
 #include "tests/TestText.h"
 
 namespace {
@@ -360,39 +362,6 @@ Text ManyBlocksOfRecords(const Text& extra, size_t to) {
   return TAVREL_TEXT("id;note;place;empty\n") + RecordsWith(extra, 0, 6000) + longField + RecordsWith(extra, 6000, to);
 }
 
-// `units` units of words, then a lone quotation mark: every start in the
-// words scans up to it, so the matcher's work grows with their square.
-Text StrayQuoteRun(size_t units) {
-  Text run;
-  while (run.size() < units) run += TAVREL_TEXT("ok gr\xF6\xDF\x65r \x3BB\x3CC\x3B3\x3BF\x3C2 \x2192 \x20AC see ");
-  return run.substr(0, units) + TAVREL_TEXT("\"");
-}
-
-// What Load of `path` does through `split` to a marked table: its result,
-// the table and what it logged.
-struct Loaded {
-  bool loaded;
-  Cells cells;
-  std::vector<Text> logged;
-  bool operator==(const Loaded& other) const {
-    return loaded == other.loaded && cells == other.cells && logged == other.logged;
-  }
-};
-
-Loaded LoadThrough(NTokenizer::ZSplit split, const Text& path) {
-  const NTokenizer::ZSplit previous = NTokenizer::GetSplit();
-  NTokenizer::SetSplit(split);
-  std::vector<NLogRecords::Record> records;
-  Logging::Initialize(NLogRecords::Collect, &records);
-  ZCSVTable table = MarkedTable();
-  Loaded loaded{table.Load(path.c_str()), {}, {}};
-  Logging::Shutdown();
-  NTokenizer::SetSplit(previous);
-  loaded.cells = CellsOf(table);
-  for (const NLogRecords::Record& record : records) loaded.logged.push_back(record.text);
-  return loaded;
-}
-
 // Files of many blocks load block by block as the reference loads them
 // whole: quoted fields across block ends, in each encoding; a record wider
 // than the first, the scanner handing over and a quotation mark never
@@ -404,7 +373,7 @@ TEST(LoadTest, FilesOfManyBlocksLoadAsTheReferenceLoadsThemWhole) {
   const Text start = ManyBlocksOfRecords(extra, 8000);
   const Text wider = start + TAVREL_TEXT("a;b;c;d;e\n") + RecordsWith(extra, 8000, 8100);
   // Long enough for the scanner to hand over even in a text of this length.
-  const Text handedOver = start + StrayQuoteRun(8000) + RecordsWith(extra, 8000, 12000);
+  const Text handedOver = start + NSplitTexts::StrayQuoteRun(8000) + RecordsWith(extra, 8000, 12000);
   const NRecordScanner::ZBudget budget = NRecordScanner::SafeBudget(handedOver.size(), ';');
   EXPECT_LT(NRecordScanner::FirstSearchOverBudget(handedOver.data(), handedOver.size(), ';', budget),
             handedOver.size());
@@ -428,10 +397,11 @@ TEST(LoadTest, FilesOfManyBlocksLoadAsTheReferenceLoadsThemWhole) {
   ScratchDirectory directory;
   for (const auto& c : cases) {
     const Text path = directory.Write(TAVREL_TEXT("blocks.csv"), c.bytes);
-    const Loaded reference = LoadThrough(NTokenizer::ZSplit::kReference, path);
+    const auto load = [&](ZCSVTable* table) { return table->Load(path.c_str()); };
+    const NLoadOutcome::Loaded reference = NLoadOutcome::LoadThrough(NTokenizer::ZSplit::kReference, load);
     EXPECT_EQ(reference.loaded, c.loaded) << c.name;
     EXPECT_GT(reference.cells.size(), 5000u) << c.name;
-    const Loaded scanned = LoadThrough(NTokenizer::ZSplit::kScanner, path);
+    const NLoadOutcome::Loaded scanned = NLoadOutcome::LoadThrough(NTokenizer::ZSplit::kScanner, load);
     EXPECT_EQ(scanned.loaded, reference.loaded) << c.name;
     EXPECT_EQ(scanned.logged, reference.logged) << c.name;
     EXPECT_EQ(scanned.cells.size(), reference.cells.size()) << c.name;

@@ -1,6 +1,5 @@
 #include "Tavrel/RecordScanner.h"
 
-#include <Tallis/Logging.h>
 #include <Tavrel/Tavrel.h>
 #include <gtest/gtest.h>
 
@@ -12,7 +11,7 @@
 
 #include "Tavrel/SplitTrace.h"
 #include "Tavrel/Tokenizer.h"
-#include "tests/LogRecords.h"
+#include "tests/LoadOutcome.h"
 #include "tests/SplitTexts.h"
 #include "tests/TableFiles.h"
 
@@ -20,21 +19,12 @@ namespace {
 
 using NRecordScanner::ZBudget;
 using NRecordScanner::ZMatch;
+using NSplitTexts::Repeat;
 using NSplitTexts::kSeparators;
 using NSplitTexts::kTrickyTexts;
-using NTableFiles::Cells;
-using NTableFiles::CellsOf;
-using NTableFiles::MarkedTable;
 using NTableFiles::Text;
 
 const ZBudget kUnlimited = {~uint64_t(0), ~uint64_t(0)};
-
-// `unit` written `count` times.
-Text Repeat(const Text& unit, size_t count) {
-  Text text;
-  for (size_t i = 0; i < count; ++i) text += unit;
-  return text;
-}
 
 // What a split gives: its tokens as the reference stores them (each cut at
 // its first NUL), or that the matcher failed.
@@ -207,30 +197,9 @@ TEST(RecordScannerTest, CountsEveryStartTheMatcherTries) {
   }
 }
 
-// What LoadText does with `text` through `split`: its result, the table
-// (marked beforehand) and what it logged.
-struct Load {
-  bool loaded;
-  Cells cells;
-  std::vector<Text> logged;
-  bool operator==(const Load& other) const {
-    return loaded == other.loaded && cells == other.cells && logged == other.logged;
-  }
-};
-
-Load LoadThrough(NTokenizer::ZSplit split, Text text, ZChar separator) {
-  std::vector<NLogRecords::Record> records;
-  Logging::Initialize(NLogRecords::Collect, &records);
-  const NTokenizer::ZSplit previous = NTokenizer::GetSplit();
-  NTokenizer::SetSplit(split);
-  ZCSVTable table = MarkedTable();
-  Load load;
-  load.loaded = NTokenizer::LoadText(&text, separator, &table);
-  NTokenizer::SetSplit(previous);
-  Logging::Shutdown();
-  load.cells = CellsOf(table);
-  for (const NLogRecords::Record& record : records) load.logged.push_back(record.text);
-  return load;
+// What LoadText does with `text` through `split`.
+NLoadOutcome::Loaded LoadThrough(NTokenizer::ZSplit split, Text text, ZChar separator) {
+  return NLoadOutcome::LoadThrough(split, [&](ZCSVTable* table) { return NTokenizer::LoadText(&text, separator, table); });
 }
 
 // Around the matcher's own limits the scanner hands over, so Load succeeds
@@ -259,7 +228,7 @@ TEST(RecordScannerTest, LoadFailsExactlyWhereTheMatcherGivesUp) {
   for (const Case& c : cases) {
     for (size_t k : {c.lastToPass, c.lastToPass + 1}) {
       const Text text = c.text(k);
-      const Load scanned = LoadThrough(NTokenizer::ZSplit::kScanner, text, ';');
+      const NLoadOutcome::Loaded scanned = LoadThrough(NTokenizer::ZSplit::kScanner, text, ';');
       if (c.anyPointerSize || sizeof(void*) == 8) {
         EXPECT_EQ(scanned.loaded, k == c.lastToPass) << c.name << ", k = " << k;
         EXPECT_EQ(scanned.logged.size(), k == c.lastToPass ? 0u : 1u) << c.name << ", k = " << k;

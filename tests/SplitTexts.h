@@ -6,6 +6,7 @@
 
 #include <Tavrel/Tavrel.h>
 
+#include <cstddef>
 #include <string>
 
 namespace NSplitTexts {
@@ -35,6 +36,23 @@ inline const Text kTrickyTexts[] = {
     Text(TAVREL_TEXT("a\0b;\"c\0\"\"d\";\0\n"), 14),
     TAVREL_TEXT("\xD83D\xDE00;\"\x20AC\";\x010A\n"),
 };
+
+// `unit` written `count` times.
+inline Text Repeat(const Text& unit, size_t count) {
+  Text text;
+  for (size_t i = 0; i < count; ++i) text += unit;
+  return text;
+}
+
+// `units` units of words, then a lone quotation mark: every start in the
+// words scans up to it, so the matcher's work grows with their square (the
+// benchmarks' hand-over copy holds 2,400).
+inline Text StrayQuoteRun(size_t units) {
+  const Text words = TAVREL_TEXT("ok gr\xF6\xDF\x65r na\xEFve \x3BB\x3CC\x3B3\x3BF\x3C2 \x2192 \x20AC \x2122 see done ");
+  Text run;
+  while (run.size() < units) run += words;
+  return run.substr(0, units) + TAVREL_TEXT("\"");
+}
 
 }  // namespace NSplitTexts
 

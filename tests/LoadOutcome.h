@@ -1,0 +1,70 @@
+// What a load does to a table, through a chosen split, for the tests that
+// compare the record scanner with the Boost.Regex reference.
+
+#ifndef TAVREL_TESTS_LOADOUTCOME_H_
+#define TAVREL_TESTS_LOADOUTCOME_H_
+
+#include <Tallis/Logging.h>
+#include <Tavrel/Tavrel.h>
+
+#include <vector>
+
+#include "Tavrel/Tokenizer.h"
+#include "tests/LogRecords.h"
+#include "tests/TableFiles.h"
+
+namespace NLoadOutcome {
+
+typedef NTableFiles::Text Text;
+
+// Every split runs through `split` while it lives.
+class SplitScope {
+ public:
+  explicit SplitScope(NTokenizer::ZSplit split) : mPrevious(NTokenizer::GetSplit()) { NTokenizer::SetSplit(split); }
+  ~SplitScope() { NTokenizer::SetSplit(mPrevious); }
+
+ private:
+  const NTokenizer::ZSplit mPrevious;
+};
+
+// Collects the texts logged while it lives into `logged`.
+class LogCapture {
+ public:
+  explicit LogCapture(std::vector<Text>* logged) : mLogged(logged) { Logging::Initialize(NLogRecords::Collect, &mRecords); }
+  ~LogCapture() {
+    Logging::Shutdown();
+    for (const NLogRecords::Record& record : mRecords) mLogged->push_back(record.text);
+  }
+
+ private:
+  std::vector<Text>* const mLogged;
+  std::vector<NLogRecords::Record> mRecords;
+};
+
+// A load's result, the table (marked beforehand) after it, and what it logged.
+struct Loaded {
+  bool loaded = false;
+  NTableFiles::Cells cells;
+  std::vector<Text> logged;
+  bool operator==(const Loaded& other) const {
+    return loaded == other.loaded && cells == other.cells && logged == other.logged;
+  }
+};
+
+// What `load(ZCSVTable*)` does to a marked table through `split`.
+template <class Load>
+Loaded LoadThrough(NTokenizer::ZSplit split, Load&& load) {
+  const SplitScope scope(split);
+  Loaded outcome;
+  ZCSVTable table = NTableFiles::MarkedTable();
+  {
+    const LogCapture log(&outcome.logged);
+    outcome.loaded = load(&table);
+  }
+  outcome.cells = NTableFiles::CellsOf(table);
+  return outcome;
+}
+
+}  // namespace NLoadOutcome
+
+#endif  // TAVREL_TESTS_LOADOUTCOME_H_
