@@ -4,9 +4,10 @@
     python3 bench/compare.py [--rows N | --megabytes M] [--build-dir DIR] [--keep]
 
 Writes a seeded mixed-text CSV file (UTF-8 with a byte-order mark, CRLF, ";"
-between fields, some fields quoted), then runs every measurement several times,
-each in a fresh process, and prints the median times as ratios to Tavrel's, so
-that a shared machine's drift cancels out, with each tool's peak memory.
+between fields, some fields quoted), then runs every measurement in rounds,
+each in a fresh process, and prints the median times, how many times faster
+Tavrel was within each round (the median, lowest and highest), so that a shared
+machine's drift cancels out, and each tool's peak memory.
 """
 
 import argparse
@@ -26,7 +27,7 @@ REPOSITORY = Path(__file__).resolve().parent.parent
 DEBIAN_PYTHON = Path("/usr/bin/python3")
 FULL_ROWS = 311_423  # data rows of the full-size file, about 20 MB
 FULL_MEGABYTES = 20
-RUNS = 3
+RUNS = 5
 SEED = 20240611
 FIELDS_PER_ROW = 8
 QUOTED_SHARE = 0.15
@@ -267,8 +268,8 @@ def python_child(name, *arguments):
 
 def measure(commands, runs):
     """Runs every command `runs` times, taking turns so that drift reaches all
-    alike; returns for each name its last result with the median times and the
-    highest peak."""
+    alike; returns for each name its last result with the median times, the
+    highest peak and the CPU time of each round ("round_cpu_seconds")."""
     results = {name: [] for name in commands}
     for _ in range(runs):
         for name, command in commands.items():
@@ -277,21 +278,36 @@ def measure(commands, runs):
     for name, runs_of_name in results.items():
         summary[name] = dict(runs_of_name[-1], seconds=statistics.median(r["seconds"] for r in runs_of_name),
                              cpu_seconds=statistics.median(r["cpu_seconds"] for r in runs_of_name),
+                             round_cpu_seconds=[r["cpu_seconds"] for r in runs_of_name],
                              peak_mb=max(r["peak_mb"] for r in runs_of_name))
     return summary
 
 
+def round_ratios(results, name, baseline):
+    """How many times faster Tavrel was in each round: `name`'s CPU time over
+    `baseline`'s, run moments apart, so that the machine's drift between
+    rounds does not reach the ratio."""
+    return [mine / theirs for mine, theirs in zip(results[name]["round_cpu_seconds"],
+                                                   results[baseline]["round_cpu_seconds"])]
+
+
 def print_table(results):
     """Prints TABLE: each measurement's wall and CPU time, how many times faster
-    Tavrel did the same work, and its peak memory."""
-    print("'Tavrel × faster' = the row's CPU time ÷ Tavrel's CPU time for the same work (readers: Load with the "
-          "record scanner;\nwriters: Save; the reference on the hand-over file: the scanner's Load of it); above 1, "
-          "Tavrel is faster.\nCPU time, since on a shared machine the wall time also counts the waits for a core.\n")
-    print(f"{'what':<50} {'wall (s)':>9} {'CPU (s)':>8} {'Tavrel × faster':>16} {'peak (MB)':>10}")
+    Tavrel did the same work (the median of the rounds, then the lowest and
+    highest), and its peak memory."""
+    print("'Tavrel × faster' = the row's CPU time ÷ Tavrel's CPU time for the same work in the same round (readers: "
+          "Load with\nthe record scanner; writers: Save; the reference on the hand-over file: the scanner's Load of "
+          "it); the median of\nthe rounds, and in brackets the lowest and highest. Above 1, Tavrel is faster. CPU "
+          "time, since on a shared\nmachine the wall time also counts the waits for a core.\n")
+    print(f"{'what':<50} {'wall (s)':>9} {'CPU (s)':>8} {'Tavrel × faster':>22} {'peak (MB)':>10}")
     for name, label, baseline in TABLE:
         result = results[name]
-        ratio = "base" if baseline is None else f"{result['cpu_seconds'] / results[baseline]['cpu_seconds']:.2f}"
-        print(f"{label:<50} {result['seconds']:>9.3f} {result['cpu_seconds']:>8.3f} {ratio:>16} "
+        if baseline is None:
+            ratio = "base"
+        else:
+            ratios = round_ratios(results, name, baseline)
+            ratio = f"{statistics.median(ratios):.2f} ({min(ratios):.2f}–{max(ratios):.2f})"
+        print(f"{label:<50} {result['seconds']:>9.3f} {result['cpu_seconds']:>8.3f} {ratio:>22} "
               f"{result['peak_mb']:>10.1f}")
 
 
@@ -356,8 +372,8 @@ def main():
         hands_over = run_measured(tavrel + ["hands-over", hand_over])["hands_over"]
         results = measure(commands, RUNS)
         print(f"\n{file['bytes'] / 1e6:.1f} MB UTF-8 with BOM, CRLF, {file['records']:,} records (header included) "
-              f"× {FIELDS_PER_ROW} fields, {file['quoted_share']:.0%} quoted; {RUNS} runs each: median time, "
-              "highest peak")
+              f"× {FIELDS_PER_ROW} fields, {file['quoted_share']:.0%} quoted; {RUNS} rounds of one run each: median "
+              "time, highest peak")
         print_table(results)
         # A Load that opens nothing peaks at what this process held when it started it.
         floor = run_measured(tavrel + ["load", ""])["peak_mb"]
