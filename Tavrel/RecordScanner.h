@@ -194,8 +194,9 @@ class ZSearches {
 };
 
 // Finds, in order, the units a search stops at: the separator, a quotation
-// mark or LF. With SSE2 it classifies sixteen units at a time, and answers
-// from those until it moves past them.
+// mark or LF. With SSE2 it classifies sixty-four units at a time, and answers
+// from those until it moves past them: fields are short, and a window that
+// holds several of them saves a turn of the scan for each.
 class ZStopUnits {
  public:
   ZStopUnits(const ZChar* text, size_t length, ZChar separator)
@@ -204,15 +205,15 @@ class ZStopUnits {
   // The first position in [from, length) holding a stop unit, or `length`.
   size_t Next(size_t from) {
 #if defined(__SSE2__)
-    size_t window = from & ~size_t(15);
+    size_t window = from & ~(kWindow - 1);
     if (window != mWindow && !Classify(window)) return FindStop(from);
-    unsigned stops = mStops >> (from - window);
-    if (stops != 0) return from + static_cast<size_t>(__builtin_ctz(stops));
+    const uint64_t stops = mStops >> (from - window);
+    if (stops != 0) return from + static_cast<size_t>(__builtin_ctzll(stops));
     do {
-      window += 16;
+      window += kWindow;
       if (!Classify(window)) return FindStop(window);
     } while (mStops == 0);
-    return window + static_cast<size_t>(__builtin_ctz(mStops));
+    return window + static_cast<size_t>(__builtin_ctzll(mStops));
 #else
     return FindStop(from);
 #endif
@@ -222,22 +223,29 @@ class ZStopUnits {
   size_t FindStop(size_t from) const { return FindAny(mText, from, mLength, mSeparator, kQuote, kLineFeed); }
 
 #if defined(__SSE2__)
-  // Classifies the sixteen units from `window`; false when fewer are left.
+  static constexpr size_t kWindow = 64;
+
+  // Classifies the kWindow units from `window`; false when fewer are left.
   bool Classify(size_t window) {
-    if (mLength - window < 16) return false;
-    const auto stops = [&](const ZChar* units) {
-      const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units));
-      return NUnitSearch::MatchUnits(eight, mSeparator, kQuote, kLineFeed);
-    };
-    // Each unit's 0 or FFFF packs to one byte, so to one bit of the mask.
-    const __m128i lanes = _mm_packs_epi16(stops(mText + window), stops(mText + window + 8));
-    mStops = static_cast<unsigned>(_mm_movemask_epi8(lanes));
+    if (mLength - window < kWindow) return false;
+    const ZChar* const units = mText + window;
+    uint64_t stops = 0;
+    for (size_t sixteen = 0; sixteen < kWindow; sixteen += 16) {
+      const auto match = [&](size_t at) {
+        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
+        return NUnitSearch::MatchUnits(eight, mSeparator, kQuote, kLineFeed);
+      };
+      // Each unit's 0 or FFFF packs to one byte, so to one bit of the mask.
+      const __m128i lanes = _mm_packs_epi16(match(sixteen), match(sixteen + 8));
+      stops |= uint64_t(static_cast<uint16_t>(_mm_movemask_epi8(lanes))) << sixteen;
+    }
+    mStops = stops;
     mWindow = window;
     return true;
   }
 
-  size_t mWindow = ~size_t(0);  // a multiple of 16 once classified
-  unsigned mStops = 0;          // bit i: unit mWindow + i stops a search
+  size_t mWindow = ~size_t(0);  // a multiple of kWindow once classified
+  uint64_t mStops = 0;          // bit i: unit mWindow + i stops a search
 #endif
   const ZChar* const mText;
   const size_t mLength;

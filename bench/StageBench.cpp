@@ -93,16 +93,16 @@ void Scan(benchmark::State& state) {
   const NRecordScanner::ZBudget budget = NRecordScanner::SafeBudget(text.size(), ';');
   for (auto _ : state) {
     size_t matches = 0;
-    NRecordScanner::Scan(text.data(), text.size(), ';', budget, [&](const NRecordScanner::ZMatch&) {
-      ++matches;
-      return true;
-    });
+    bool overBudget = false;
+    NRecordScanner::ScanDecided(text.data(), text.size(), ';', budget, true, &overBudget,
+                                [&](const NRecordScanner::ZMatch&) { ++matches; });
     benchmark::DoNotOptimize(matches);
   }
   CountBytes(state);
 }
 
-// Load's second stage on decoded text: both scanner passes and the filling.
+// Load's second stage on decoded text: the scan and the filling, through the
+// table's own operations.
 void ScanAndFill(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
