@@ -101,6 +101,32 @@ void Scan(benchmark::State& state) {
   CountBytes(state);
 }
 
+// A sink that stores nothing, so that SplitAndWalk times the split alone.
+class ZCountingSink final : public NTokenizer::ZTableSink {
+ public:
+  bool Record(const NTokenizer::ZField*, size_t count) override {
+    fields += count;
+    return true;
+  }
+  void Commit() override {}
+
+  size_t fields = 0;
+};
+
+// Load's second stage without a table: the scan, the fields made values in
+// place, and the walk that gathers them into records.
+void SplitAndWalk(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    Text text = TheData().decoded;
+    state.ResumeTiming();
+    ZCountingSink sink;
+    benchmark::DoNotOptimize(NTokenizer::LoadText(&text, ';', &sink));
+    benchmark::DoNotOptimize(sink.fields);
+  }
+  CountBytes(state);
+}
+
 // Load's second stage on decoded text: the scan and the filling, through the
 // table's own operations.
 void ScanAndFill(benchmark::State& state) {
@@ -152,6 +178,7 @@ void Save(benchmark::State& state) {
 
 BENCHMARK(Decode)->Unit(benchmark::kMillisecond);
 BENCHMARK(Scan)->Unit(benchmark::kMillisecond);
+BENCHMARK(SplitAndWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScanAndFill)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReferenceSplit)->Unit(benchmark::kMillisecond);
 BENCHMARK(Load)->Unit(benchmark::kMillisecond);
