@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Compares Tavrel's Load and Save with Python's csv module and pandas in one run.
 
-    python3 bench/compare.py [--rows N | --megabytes M] [--build-dir DIR] [--keep]
+    python3 bench/compare.py [--rows N | --megabytes M] [--rounds R] [--build-dir DIR] [--keep]
 
 Writes a seeded mixed-text CSV file (UTF-8 with a byte-order mark, CRLF, ";"
 between fields, some fields quoted), then runs every measurement in rounds,
@@ -27,7 +27,7 @@ REPOSITORY = Path(__file__).resolve().parent.parent
 DEBIAN_PYTHON = Path("/usr/bin/python3")
 FULL_ROWS = 311_423  # data rows of the full-size file, about 20 MB
 FULL_MEGABYTES = 20
-RUNS = 5
+ROUNDS = 5
 SEED = 20240611
 FIELDS_PER_ROW = 8
 QUOTED_SHARE = 0.15
@@ -266,12 +266,12 @@ def python_child(name, *arguments):
     return [sys.executable, str(Path(__file__).resolve()), "--child", name, *map(str, arguments)]
 
 
-def measure(commands, runs):
-    """Runs every command `runs` times, taking turns so that drift reaches all
+def measure(commands, rounds):
+    """Runs every command once in each of `rounds` rounds, taking turns so that drift reaches all
     alike; returns for each name its last result with the median times, the
     highest peak and the CPU time of each round ("round_cpu_seconds")."""
     results = {name: [] for name in commands}
-    for _ in range(runs):
+    for _ in range(rounds):
         for name, command in commands.items():
             results[name].append(run_measured(command))
     summary = {}
@@ -338,6 +338,8 @@ def parse_arguments():
     size.add_argument("--megabytes", type=float, help="about this many megabytes instead")
     parser.add_argument("--build-dir", type=Path, default=REPOSITORY / "build-bench",
                         help="where to build tavrel_measure (default: build-bench in the repository)")
+    parser.add_argument("--rounds", type=int, default=ROUNDS,
+                        help=f"rounds of one run of each measurement (default {ROUNDS}); more narrow the median")
     parser.add_argument("--keep", action="store_true", help="keep the generated files and print where they are")
     arguments = parser.parse_args()
     if arguments.megabytes is not None:
@@ -346,6 +348,8 @@ def parse_arguments():
         arguments.rows = FULL_ROWS
     if arguments.rows < 1:
         parser.error("the file needs at least one data row")
+    if arguments.rounds < 1:
+        parser.error("--rounds needs at least one round")
     return arguments
 
 
@@ -370,9 +374,9 @@ def main():
             "hand-over-reference": tavrel + ["load", hand_over, "--reference"],
         }
         hands_over = run_measured(tavrel + ["hands-over", hand_over])["hands_over"]
-        results = measure(commands, RUNS)
+        results = measure(commands, arguments.rounds)
         print(f"\n{file['bytes'] / 1e6:.1f} MB UTF-8 with BOM, CRLF, {file['records']:,} records (header included) "
-              f"× {FIELDS_PER_ROW} fields, {file['quoted_share']:.0%} quoted; {RUNS} rounds of one run each: median "
+              f"× {FIELDS_PER_ROW} fields, {file['quoted_share']:.0%} quoted; {arguments.rounds} rounds of one run each: median "
               "time, highest peak")
         print_table(results)
         # A Load that opens nothing peaks at what this process held when it started it.
