@@ -66,8 +66,9 @@ size_t Scan(const ZChar* text, size_t length, ZChar separator, const ZBudget& bu
 // there exceeds `budget`. Unless `textEnds`, the text may go on beyond
 // `length`: it also stops, `*overBudget` false, at the first search whose
 // quoted run reaches `length`, since more text decides that one. Between
-// quotation marks every search is a field and its terminator, found sixteen
-// units at a time without the searches' bookkeeping: much faster on most text.
+// quotation marks every search is a field and its terminator, found from
+// ZStopUnits' windows without the searches' bookkeeping: much faster on most
+// text.
 template <class OnMatch>
 size_t ScanDecided(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget, bool textEnds,
                    bool* overBudget, OnMatch&& onMatch);
@@ -229,12 +230,12 @@ class ZStopUnits {
   bool Classify(size_t window) {
     if (mLength - window < kWindow) return false;
     const ZChar* const units = mText + window;
+    const auto match = [&](size_t at) {
+      const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
+      return NUnitSearch::MatchUnits(eight, mSeparator, kQuote, kLineFeed);
+    };
     uint64_t stops = 0;
     for (size_t sixteen = 0; sixteen < kWindow; sixteen += 16) {
-      const auto match = [&](size_t at) {
-        const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
-        return NUnitSearch::MatchUnits(eight, mSeparator, kQuote, kLineFeed);
-      };
       // Each unit's 0 or FFFF packs to one byte, so to one bit of the mask.
       const __m128i lanes = _mm_packs_epi16(match(sixteen), match(sixteen + 8));
       stops |= uint64_t(static_cast<uint16_t>(_mm_movemask_epi8(lanes))) << sixteen;

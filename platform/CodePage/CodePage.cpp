@@ -26,7 +26,7 @@ int32_t MultiByteToWide(uint32_t codePage, const char* bytes, int32_t count, ZCh
   if (count <= 0 || capacity <= 0 || (codePage != kWindows1252 && codePage != kUtf8)) return 0;
   // Output that does not fit must convert to nothing; Wine's converter
   // returns the part that fits, so the length is measured first, unless the
-  // output has room for a unit per byte, more than either code page makes.
+  // output has room for a unit per byte: neither code page makes more.
   if (capacity < count) {
     const int needed = MultiByteToWideChar(codePage, 0, bytes, count, nullptr, 0);
     if (needed <= 0 || needed > capacity) return 0;
