@@ -267,9 +267,10 @@ def python_child(name, *arguments):
 
 
 def measure(commands, rounds):
-    """Runs every command once in each of `rounds` rounds, taking turns so that drift reaches all
-    alike; returns for each name its last result with the median times, the
-    highest peak and the CPU time of each round ("round_cpu_seconds")."""
+    """Runs every command once in each of `rounds` rounds, taking turns so that
+    drift reaches all alike; returns for each name its last result with the
+    median times, the highest peak and the CPU time of each round
+    ("round_cpu_seconds")."""
     results = {name: [] for name in commands}
     for _ in range(rounds):
         for name, command in commands.items():
@@ -376,8 +377,8 @@ def main():
         hands_over = run_measured(tavrel + ["hands-over", hand_over])["hands_over"]
         results = measure(commands, arguments.rounds)
         print(f"\n{file['bytes'] / 1e6:.1f} MB UTF-8 with BOM, CRLF, {file['records']:,} records (header included) "
-              f"× {FIELDS_PER_ROW} fields, {file['quoted_share']:.0%} quoted; {arguments.rounds} rounds of one run each: median "
-              "time, highest peak")
+              f"× {FIELDS_PER_ROW} fields, {file['quoted_share']:.0%} quoted; {arguments.rounds} rounds of one run "
+              "each: median time, highest peak")
         print_table(results)
         # A Load that opens nothing peaks at what this process held when it started it.
         floor = run_measured(tavrel + ["load", ""])["peak_mb"]

@@ -266,7 +266,6 @@ Text Records(size_t from, size_t count) {
   return text;
 }
 
-
 // The scanner hands these over after several blocks; the matcher then
 // splits the rest, quotation marks thrown out of step and all, as in the
 // whole text, whatever the size of the pieces.
