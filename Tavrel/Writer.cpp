@@ -25,10 +25,8 @@ const ZChar kFieldSeparator = 0x3B;  // ';', whatever the table's own separator
 const ZChar kLineFeed = 0x0A;
 const ZChar kCarriageReturn = 0x0D;
 
-// Units written at a time: few, large writes of 1 MiB, which start and end
-// where the page cache's large pages do (the kernel spends a fifth less on
-// them than on writes just short of that).
-const size_t kBlockUnits = size_t(1) << 19;
+using NWriter::kBlockUnits;
+
 // A block and room past it for the rest of a row or field that starts in it
 // and takes at most a block.
 const size_t kBufferUnits = 2 * kBlockUnits;

@@ -8,6 +8,7 @@
 
 #include <Tavrel/Tavrel.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -16,6 +17,11 @@
 namespace NWriter {
 
 typedef std::basic_string<ZChar> ZText;
+
+// Units written at a time: 256 KiB writes, aligned in the file. Larger ones
+// cost the kernel no less, and the buffer's fresh pages are paid for in page
+// faults, dear on some virtual machines.
+const size_t kBlockUnits = size_t(1) << 17;
 
 // The cells of row `row` of the table being encoded, as many as it has columns.
 typedef std::function<const ZText*(uint32_t row)> ZRowCells;

@@ -273,7 +273,7 @@ std::string Difference(const Bytes& written, const Bytes& expected) {
          " expected, first difference at byte " + std::to_string(difference.first - written.begin());
 }
 
-// Save encodes into blocks of 1 MiB and writes them whole: a field must come out
+// Save encodes into blocks and writes them whole: a field must come out
 // the same wherever a block ends in it, and a field may span several blocks.
 TEST_F(WriterTest, WritesTablesLargerThanABlockExactly) {
   struct Case {
@@ -341,14 +341,14 @@ TEST(WriterEncodingTest, EscapesAQuoteOrLineFeedAtEveryPlaceOfACell) {
   }
 }
 
-// Save writes whole blocks of 2^19 units (1 MiB). A row whose fields could
+// Save writes whole blocks of NWriter::kBlockUnits units. A row whose fields could
 // take at most a block is encoded in one go, what passes the block's end
 // going on into the next; one that could take more goes field by field, and
 // a field that could take more than a block goes in runs across blocks.
 // Cells on both sides of each of these sizes, escaped at both ends and in the
 // middle.
 TEST(WriterEncodingTest, WritesCellsAroundTheBlockSizeExactly) {
-  const size_t blockUnits = size_t(1) << 19;
+  const size_t blockUnits = NWriter::kBlockUnits;
   // A field of n units could take 2n + 2, its row 2n + 4 with its carriage return.
   const size_t largestRowInABlock = (blockUnits - 4) / 2;
   const size_t largestFieldInABlock = (blockUnits - 2) / 2;
@@ -376,7 +376,7 @@ TEST(WriterEncodingTest, WritesCellsAroundTheBlockSizeExactly) {
 // A block ends at every place in a row: rows of seven units after a first row
 // of each length up to seven.
 TEST(WriterEncodingTest, WritesRowsAcrossBlockEndsExactly) {
-  const size_t blockUnits = size_t(1) << 19;
+  const size_t blockUnits = NWriter::kBlockUnits;
   for (size_t shift = 0; shift < 7; ++shift) {
     Cells cells = {{Text(shift, ZChar('p'))}};
     // "a""b" and a carriage return.
