@@ -18,9 +18,9 @@ namespace NWriter {
 
 typedef std::basic_string<ZChar> ZText;
 
-// Units written at a time: 256 KiB writes, aligned in the file. Larger ones
-// cost the kernel no less, and the buffer's fresh pages are paid for in page
-// faults, dear on some virtual machines.
+// Units written at a time: writes of 256 KiB, aligned in the file. Larger
+// writes save the kernel nothing, while each page of the buffer is new to the
+// process and costs a page fault, dear on some virtual machines.
 const size_t kBlockUnits = size_t(1) << 17;
 
 // The cells of row `row` of the table being encoded, as many as it has columns.

@@ -273,8 +273,8 @@ std::string Difference(const Bytes& written, const Bytes& expected) {
          " expected, first difference at byte " + std::to_string(difference.first - written.begin());
 }
 
-// Save encodes into blocks and writes them whole: a field must come out
-// the same wherever a block ends in it, and a field may span several blocks.
+// Save encodes into blocks and writes them whole: a field must come out the
+// same wherever a block ends in it, and a field may span several blocks.
 TEST_F(WriterTest, WritesTablesLargerThanABlockExactly) {
   struct Case {
     std::string name;
@@ -341,10 +341,10 @@ TEST(WriterEncodingTest, EscapesAQuoteOrLineFeedAtEveryPlaceOfACell) {
   }
 }
 
-// Save writes whole blocks of NWriter::kBlockUnits units. A row whose fields could
-// take at most a block is encoded in one go, what passes the block's end
-// going on into the next; one that could take more goes field by field, and
-// a field that could take more than a block goes in runs across blocks.
+// Save writes whole blocks of NWriter::kBlockUnits units. A row whose fields
+// could take at most a block is encoded in one go, what passes the block's
+// end going on into the next; one that could take more goes field by field,
+// and a field that could take more than a block goes in runs across blocks.
 // Cells on both sides of each of these sizes, escaped at both ends and in the
 // middle.
 TEST(WriterEncodingTest, WritesCellsAroundTheBlockSizeExactly) {
