@@ -9,8 +9,8 @@
 #include "Tavrel/LogMessage.h"
 #include "Tavrel/RecordScanner.h"
 #include "Tavrel/Regex.h"
-#include "Tavrel/UnitSearch.h"
 #include "Util/TextConv.h"
+#include "platform/Kernels/UnitSearch.h"
 
 namespace NTokenizer {
 
@@ -256,7 +256,7 @@ void ZBlockLoader::Take(ZText* text) {
 void ZBlockLoader::TakeDecided(ZText* text, size_t length, bool textEnds) {
   ZChar* const units = &(*text)[0];
   // Only UTF-16 text can hold a NUL.
-  const bool holdsNul = NUnitSearch::FindAny(units, 0, length, 0, 0, 0) < length;
+  const bool holdsNul = NKernels::FindAny(units, 0, length, 0, 0, 0) < length;
   ZTableWalk* const walk = mWalk.get();
   bool stored = mStored;
   // Searches after a refused record still decide whether the matcher fails.
