@@ -18,9 +18,9 @@ namespace NKernels {
 inline size_t WidenAscii16(const unsigned char* in, char16_t* out) {
 #if TAVREL_KERNELS_SSE2
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+  const uint32_t nonAscii = static_cast<uint32_t>(_mm_movemask_epi8(bytes));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
-  const uint32_t nonAscii = static_cast<uint32_t>(_mm_movemask_epi8(bytes));
   return nonAscii == 0 ? 16 : static_cast<size_t>(TrailingZeros(nonAscii));
 #else
   size_t ascii = 0;
