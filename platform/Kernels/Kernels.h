@@ -34,7 +34,7 @@
 namespace NKernels {
 
 // The kernels this build compiles, "SSE2" or "portable".
-constexpr const char* kKernelsName = TAVREL_KERNELS_SSE2 ? "SSE2" : "portable";
+inline constexpr const char* kKernelsName = TAVREL_KERNELS_SSE2 ? "SSE2" : "portable";
 
 // The position of the lowest set bit of `bits`, which must not be 0.
 inline int TrailingZeros(uint32_t bits) {
