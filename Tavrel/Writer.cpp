@@ -15,7 +15,7 @@
 
 namespace {
 
-typedef NWriter::ZText Text;
+typedef ZText Text;
 
 static_assert(sizeof(ZChar) == 2, "a ZChar is one UTF-16 code unit");
 

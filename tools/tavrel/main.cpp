@@ -30,37 +30,24 @@
 #include "Check.h"
 #include "Output.h"
 #include "OutputBuffer.h"
+#include "Separators.h"
 #include "Text.h"
 
 namespace {
 
+using tavrel_tool::kDefaultSeparatorID;
 using tavrel_tool::ZString;
 
 enum ExitCode { kSuccess = 0, kRefused = 1, kUsage = 2 };
-
-// The names the command line gives the separators, by ID. A tab also goes by
-// "\t" and by the tab character itself, which a script may well pass.
-struct SeparatorName {
-  int id;
-  const char* name;
-};
-const SeparatorName kSeparatorNames[] = {{0, ","}, {1, ";"},   {2, "|"},  {3, ":"},
-                                         {4, "#"}, {5, "tab"}, {5, "\t"}, {5, "\\t"}};
-const int kSeparatorCount = 6;
-const int kDefaultSeparatorID = 1;
 
 // Turns a separator name or ID given on the command line into its ID.
 CLI::Validator SeparatorValidator() {
   return CLI::Validator(
       [](std::string& value) -> std::string {
-        for (const SeparatorName& separator : kSeparatorNames) {
-          if (value == separator.name) {
-            value = std::to_string(separator.id);
-            return std::string();
-          }
-        }
-        for (int id = 0; id < kSeparatorCount; ++id) {
-          if (value == std::to_string(id)) return std::string();
+        const int id = tavrel_tool::SeparatorIdOf(value);
+        if (id >= 0) {
+          value = std::to_string(id);
+          return std::string();
         }
         return "'" + value +
                "' is not a separator; use one of , ; | : # tab or its ID 0 to 5 (a tab also as \\t or a tab "
