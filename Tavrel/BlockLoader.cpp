@@ -17,8 +17,8 @@ namespace {
 using NRecordPattern::kLineFeed;
 
 // Where the matcher's failure is reported to the log.
-const uint32_t kRegexErrorLine = 222;
-const uint32_t kRegexErrorCode = 256;
+const uint32_t kMatcherFailureLine = 222;
+const uint32_t kMatcherFailureCode = 256;
 
 // Sends "RegEx error: " and the matcher's `description` (8-bit, code page
 // 1252) to the log.
@@ -29,7 +29,7 @@ void LogMatcherFailure(const char* description) {
   if (const ZChar* text = ANSIToWide(description)) {
     message->write(text, std::char_traits<ZChar>::length(text));
   }
-  LogMessage(message.release(), __FILE__, kRegexErrorLine, kRegexErrorCode, Logging::ZLevel(0));
+  LogMessage(message.release(), __FILE__, kMatcherFailureLine, kMatcherFailureCode, Logging::ZLevel(0));
 }
 
 // Walks the tokens after the first `skip`. False at the first record refused.

@@ -1,6 +1,7 @@
-// The walk over a split that fills a table: each field unquoted into its
-// value, LF ending a record, which goes to the table whole; the table starts
-// a row for it and widens with the first record's fields only.
+// The walk over a split that fills a table, and its rules: each field is
+// unquoted into its value; the separator moves on to the next column, and LF
+// ends the record, which goes to the table whole as a new row; the first
+// record sets the width, and a wider one later stops the walk.
 
 #ifndef TAVREL_TAVREL_TABLEWALK_H_
 #define TAVREL_TAVREL_TABLEWALK_H_

@@ -89,10 +89,10 @@ int main(int argc, char** argv) {
   // Linked from the library's objects, so without the entry point that does this.
   SetTextConvBuffers(&NBuffers::GetTextConvBuffers());
   const bool load = argc >= 3 && std::strcmp(argv[1], "load") == 0;
-  const bool reference = load && argc == 4 && std::strcmp(argv[3], "--reference") == 0;
+  const bool matcherAlone = load && argc == 4 && std::strcmp(argv[3], "--reference") == 0;
   const bool save = argc == 4 && std::strcmp(argv[1], "save") == 0;
   const bool handsOver = argc == 3 && std::strcmp(argv[1], "hands-over") == 0;
-  if (!(load && (argc == 3 || reference)) && !save && !handsOver) {
+  if (!(load && (argc == 3 || matcherAlone)) && !save && !handsOver) {
     std::fputs(kUsage, stderr);
     return 2;
   }
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   ZCSVTable table;
-  if (reference) {
+  if (matcherAlone) {
     // What Load does with the matcher alone: the same rows, built alike.
     ZRowsTable matched;
     NLoad::ZRowBuilder builder(&matched.rows);
