@@ -9,8 +9,6 @@ namespace NMatcher {
 
 namespace {
 
-typedef boost::basic_regex<ZChar, ZRegexTraits<ZChar>> ZRecordRegex;
-
 // Boost.Regex 1.81 lets each search visit at least min(S²·N + 100000,
 // 100000000) states, S being the pattern's length and N the text's (a 32-bit
 // build caps the quadratic term earlier than a 64-bit one, never lower).
@@ -26,25 +24,13 @@ void ZTokenList::Append(const ZText& token) {
 }
 
 void SplitRecords(ZText* text, ZChar separator, ZTokenList* tokens) {
-  const ZRecordRegex pattern(NRecordPattern::Pattern(separator));
+  const ZRegex pattern(NRecordPattern::Pattern(separator));
   if (!text->empty() && text->back() != NRecordPattern::kLineFeed) text->push_back(NRecordPattern::kLineFeed);
   // Each match adds two NULs to what it covers; matches of four or more
   // code units on average then fit without regrowing.
   tokens->Reserve(text->size() + text->size() / 2);
   boost::regex_split(ZTokenList::Inserter(tokens), *text, pattern);
   ZText().swap(*text);
-}
-
-void FindMatches(const ZText& text, ZChar separator,
-                 const std::function<void(size_t begin, size_t end)>& onMatch) {
-  const ZRecordRegex pattern(NRecordPattern::Pattern(separator));
-  const ZChar* const units = text.data();
-  boost::regex_grep(
-      [&](const boost::match_results<const ZChar*>& match) {
-        onMatch(static_cast<size_t>(match[1].first - units), static_cast<size_t>(match[1].second - units));
-        return true;
-      },
-      units, units + text.size(), pattern);
 }
 
 ZSearchLimits SearchLimits(size_t length, ZChar separator) {
