@@ -43,9 +43,9 @@ class ZSystem {
   // the descriptor, or -1.
   virtual int OpenForWriting(const ZFileName& name) = 0;
 
-  // How SaveFile is to write to `name`. A file the process may not write (a
-  // read-only file, one that today's opening for writing refuses) is written
-  // in place, where opening it fails as before.
+  // How SaveFile is to write to `name`. A file the process may not write, one
+  // that opening for writing refuses (read-only), is to be written in place,
+  // so that opening it fails there.
   virtual ZTarget FindTarget(const ZFileName& name) = 0;
   // Creates the file `name`, which must not exist, for writing; its
   // descriptor is not inherited by child processes. With `accessOf`, it gets
