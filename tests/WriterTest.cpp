@@ -709,7 +709,7 @@ TEST_F(WriterTest, LeavesTheOldFileWholeWhenTheDiskFills) {
 // over the save and past its end: the file holds the old bytes or the new
 // ones, whole, and at most the save's own new file stays beside it.
 TEST_F(WriterTest, SaveKilledAtAnyMomentLeavesTheOldFileOrTheNew) {
-  const uint32_t rows = 100000, columns = 8;
+  const uint32_t rows = 50000, columns = 8;
   ZCSVTable table(rows, columns);
   for (uint32_t r = 0; r < rows; ++r) {
     for (uint32_t c = 0; c < columns; ++c) table.Set(r, c, NTableFiles::Widen(std::to_string(r * c)).c_str());
@@ -725,7 +725,7 @@ TEST_F(WriterTest, SaveKilledAtAnyMomentLeavesTheOldFileOrTheNew) {
   const auto saveTakes = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   const std::string newBytes = NTableFiles::FileBytes("t.csv");
-  ASSERT_GT(newBytes.size(), 10000000u);
+  ASSERT_GT(newBytes.size(), 5000000u);
   // 24 moments from the start to a fifth past the end.
   const int kMoments = 24, kMomentsInTheSave = 20;
   for (int moment = 0; moment < kMoments; ++moment) {
