@@ -1,48 +1,54 @@
 // ZCSVTable::Load: the file decoded and split into a new table a block at a time.
 
+#include "Tavrel/Load.h"
+
 #include <Tavrel/Tavrel.h>
 
 #include <algorithm>
-#include <memory>
+#include <type_traits>
 
+#include "Tavrel/BlockLoader.h"
 #include "Tavrel/Reader.h"
-#include "Tavrel/Tokenizer.h"
 
-bool ZCSVTable::Load(const ZChar* path) {
-  // Builds each row whole, each cell straight from its field, where Set would
-  // construct empty cells first and then measure and copy every field. The
-  // rows replace the table's only once the split has held.
-  class ZRowBuilder final : public NTokenizer::ZTableSink {
-   public:
-    explicit ZRowBuilder(ZCSVTable* table) : mTable(table) {}
+namespace NLoad {
 
-    // The first record sets the width; later ones are filled up to it.
-    bool Record(const NTokenizer::ZField* fields, size_t count) override {
-      if (mRows.empty()) mWidth = std::max<size_t>(count, 1);
-      const size_t stored = std::min(count, mWidth);
-      std::unique_ptr<Row> row = std::make_unique<Row>();
-      row->reserve(mWidth);
-      for (size_t i = 0; i < stored; ++i) row->emplace_back(fields[i].value, fields[i].length);
-      row->resize(mWidth);
-      mRows.push_back(std::move(row));
-      return stored == count;
-    }
-    void Commit() override { mTable->mRows.swap(mRows); }
+#if defined(TAVREL_REFERENCE_SPLIT)
+const NDivision::ZSplit kSplit = NDivision::ZSplit::kMatcher;
+#else
+const NDivision::ZSplit kSplit = NDivision::ZSplit::kScanner;
+#endif
 
-   private:
-    ZCSVTable* const mTable;
-    std::vector<std::unique_ptr<Row>> mRows;
-    size_t mWidth = 0;
-  };
+bool ZRowBuilder::Record(const NTableWalk::ZField* fields, size_t count) {
+  if (mRows.empty()) mWidth = std::max<size_t>(count, 1);
+  const size_t stored = std::min(count, mWidth);
+  std::unique_ptr<ZRow> row = std::make_unique<ZRow>();
+  row->reserve(mWidth);
+  for (size_t i = 0; i < stored; ++i) row->emplace_back(fields[i].value, fields[i].length);
+  row->resize(mWidth);
+  mRows.push_back(std::move(row));
+  return stored == count;
+}
 
+void ZRowBuilder::Commit() { mTarget->swap(mRows); }
+
+bool LoadFile(const ZChar* path, ZChar separator, NDivision::ZSplit split, NTableWalk::ZTableSink* table) {
   // Decoded text is split as it comes, a block small enough to stay in the
-  // processor's caches at a time, so the whole decoded text never exists.
+  // processor's caches at a time.
   const size_t kBlockUnits = 1 << 16;
-  ZRowBuilder builder(this);
-  NTokenizer::ZBlockLoader loader(mSeparator, &builder);
-  NReader::ZText text;
-  if (!NReader::ReadDecodedBlocks(path, kBlockUnits, &text, [&](NReader::ZText* decoded) { loader.Take(decoded); })) {
+  NBlockLoader::ZBlockLoader loader(separator, split, table);
+  ZText text;
+  if (!NReader::ReadDecodedBlocks(path, kBlockUnits, &text, [&](ZText* decoded) { loader.Take(decoded); })) {
     return false;
   }
   return loader.Finish(&text);
+}
+
+}  // namespace NLoad
+
+bool ZCSVTable::Load(const ZChar* path) {
+  static_assert(std::is_same<decltype(mRows), NLoad::ZRows>::value,
+                "the row builder builds the table's rows");
+  // The rows replace the table's only once the split has held.
+  NLoad::ZRowBuilder builder(&mRows);
+  return NLoad::LoadFile(path, mSeparator, NLoad::kSplit, &builder);
 }

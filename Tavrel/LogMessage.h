@@ -4,7 +4,7 @@
 #define TAVREL_TAVREL_LOGMESSAGE_H_
 
 #include <Tallis/Logging.h>
-#include <Tavrel/Tavrel.h>
+#include <Tavrel/Char.h>
 
 #include <cstdint>
 #include <sstream>

@@ -165,13 +165,6 @@ bool DecodeInBlocks(std::istream& in, size_t blockUnits, ZText* text, const std:
   return Decode(in, 0, blockUnits, text, onBlock) == ZDecoded::kText;
 }
 
-bool ReadDecodedText(const ZChar* path, ZText* text) {
-  const std::unique_ptr<NFile::ZFile> file = OpenForDecoding(path);
-  if (!file) return false;
-  std::istream in(file.get());
-  return DecodeStream(in, file->SizeHint(), text);
-}
-
 bool ReadDecodedBlocks(const ZChar* path, size_t blockUnits, ZText* text, const std::function<void(ZText*)>& onBlock) {
   const std::unique_ptr<NFile::ZFile> file = OpenForDecoding(path);
   if (!file) return false;

@@ -11,9 +11,9 @@
 #include <istream>
 #include <string>
 
-namespace NReader {
+#include "Tavrel/Text.h"
 
-typedef std::basic_string<ZChar> ZText;
+namespace NReader {
 
 enum class ZEncoding { kANSI, kUTF8, kUTF16LE, kUTF16BE };
 
@@ -44,11 +44,6 @@ void DecodePairs(std::istream& in, bool bigEndian, ZText* text, size_t blockUnit
 // buffers. Returns false, leaving `text` alone, when reading fails before the end.
 bool DecodeStream(std::istream& in, size_t sizeHint, ZText* text);
 
-// Decodes the file at `path`, read to its end (a FIFO without a writer: empty), into
-// `text`. Returns false, leaving `text` alone, for a null, empty or unnamable path,
-// one that does not open for reading, or a read error (a directory).
-bool ReadDecodedText(const ZChar* path, ZText* text);
-
 // Decodes `in` as DecodeStream does, handing the text on as it grows: whenever
 // `text` has grown by whole lines to at least `blockUnits` units, it calls
 // `onBlock(text)`, which may erase from the front of `text` what it has taken.
@@ -56,7 +51,9 @@ bool ReadDecodedText(const ZChar* path, ZText* text);
 // conversion fails (then with `text` empty), after which no block follows.
 bool DecodeInBlocks(std::istream& in, size_t blockUnits, ZText* text, const std::function<void(ZText*)>& onBlock);
 
-// DecodeInBlocks for the file at `path`, opened as ReadDecodedText opens it.
+// DecodeInBlocks for the file at `path`, read to its end (a FIFO without a
+// writer: empty). Returns false, leaving `text` alone, for a null, empty or
+// unnamable path, or one that does not open for reading.
 bool ReadDecodedBlocks(const ZChar* path, size_t blockUnits, ZText* text, const std::function<void(ZText*)>& onBlock);
 
 }  // namespace NReader

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Tavrel/RecordPattern.h"
 #include "platform/Kernels/UnitSearch.h"
 
 namespace NRecordScanner {
@@ -43,15 +44,6 @@ struct ZBudget {
   uint64_t depth;
 };
 
-// A budget that the matcher, on 32-bit and 64-bit builds alike, meets with a
-// wide margin for a text of `length` units split at `separator`: a search
-// within it never raises a complexity or memory error.
-ZBudget SafeBudget(size_t length, ZChar separator);
-
-// What Scan returns with an `onMatch` that never stops it, found as
-// ScanDecided finds it.
-size_t FirstSearchOverBudget(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget);
-
 // Finds the matches of the record pattern for `separator` in `text`, which
 // must end with LF, and reports each one in order to `onMatch(const ZMatch&)`,
 // which returns false to stop the scan. Returns `length` when the scan ended
@@ -75,8 +67,8 @@ size_t ScanDecided(const ZChar* text, size_t length, ZChar separator, const ZBud
 
 namespace internal {
 
-const ZChar kQuote = 0x22;
-const ZChar kLineFeed = 0x0A;
+using NRecordPattern::kLineFeed;
+using NRecordPattern::kQuote;
 
 using NKernels::FindAny;
 

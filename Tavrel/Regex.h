@@ -11,6 +11,8 @@
 #error "BOOST_REGEX_MAX_BLOCKS is unset: link the target against TavrelRegex"
 #endif
 
+#include <Tavrel/Char.h>
+
 #include <boost/regex.hpp>
 #include <cstdint>
 #include <locale>
@@ -143,5 +145,8 @@ class ZRegexTraits {
 
   std::locale mLocale;
 };
+
+// A regular expression over the library's UTF-16 code units.
+typedef boost::basic_regex<ZChar, ZRegexTraits<ZChar>> ZRegex;
 
 #endif  // TAVREL_TAVREL_REGEX_H_

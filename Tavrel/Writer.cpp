@@ -16,7 +16,7 @@
 
 namespace {
 
-typedef NWriter::ZText Text;
+typedef ZText Text;
 
 static_assert(sizeof(ZChar) == 2, "a ZChar is one UTF-16 code unit");
 
@@ -277,9 +277,6 @@ bool ZCSVTable::Save(const ZChar* path) {
 
   Text target(path);
   if (!EndsInCsv(target)) target += TAVREL_TEXT(".csv");
-  const std::unique_ptr<NFile::ZFile> file = NFile::ZFile::OpenForWriting(target);
-  if (!file) return false;
-  std::ostream out(file.get());
   // EncodeTable asks for a row's cells rows before it encodes them, and
   // finding them takes the row object from memory: that one is fetched
   // further ahead still.
@@ -288,7 +285,6 @@ bool ZCSVTable::Save(const ZChar* path) {
     if (row + kRowObjectsAhead < mRows.size()) NKernels::Prefetch(mRows[row + kRowObjectsAhead].get());
     return mRows[row]->data();
   };
-  NWriter::EncodeTable(MaxRows(), MaxColumns(), rowCells, &out);
-  // A full disk shows here at the latest; Close reports a failed write too.
-  return file->Close();
+  const uint32_t rows = MaxRows(), columns = MaxColumns();
+  return NFile::SaveFile(target, [&](std::ostream* out) { NWriter::EncodeTable(rows, columns, rowCells, out); });
 }

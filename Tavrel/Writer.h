@@ -14,9 +14,9 @@
 #include <ostream>
 #include <string>
 
-namespace NWriter {
+#include "Tavrel/Text.h"
 
-typedef std::basic_string<ZChar> ZText;
+namespace NWriter {
 
 // Units written at a time: writes of 256 KiB, aligned in the file. Larger
 // writes save the kernel nothing, while each page of the buffer is new to the

@@ -2,9 +2,9 @@
 // measurement in a process of its own so that the peak memory is that
 // operation's alone.
 //
-//   tavrel_measure load FILE [--reference]   times Load of FILE
+//   tavrel_measure load FILE [--reference]   times Load of FILE (with the matcher alone)
 //   tavrel_measure save FILE OUT             loads FILE untimed, times Save(OUT)
-//   tavrel_measure hands-over FILE           whether Load leaves FILE's split to the reference
+//   tavrel_measure hands-over FILE           whether Load leaves FILE's split to the matcher
 //
 // load and save print one JSON line: {"seconds", "loaded" or "saved", "rows",
 // "columns", "peak_mb"}, and exit 0 when the operation returned true, 1 when
@@ -21,9 +21,10 @@
 #include <cstring>
 #include <string>
 
+#include "Tavrel/Division.h"
+#include "Tavrel/Load.h"
 #include "Tavrel/Reader.h"
 #include "Tavrel/RecordScanner.h"
-#include "Tavrel/Tokenizer.h"
 #include "Util/TextConv.h"
 
 namespace {
@@ -42,11 +43,12 @@ double PeakMegabytes() {
   return usage.ru_maxrss * 1024.0 / 1e6;
 }
 
-// Runs `operation` on `table` once, then prints its wall and CPU time, its result
-// under `resultName`, the table's size and the peak memory as one JSON line.
-// Returns the exit status: 0 when the operation returned true, else 1.
-template <class Operation>
-int TimeAndReport(ZCSVTable* table, const char* resultName, Operation operation) {
+// Runs `operation` once, then prints its wall and CPU time, its result under
+// `resultName`, the size of the table `table` tells and the peak memory as
+// one JSON line. Returns the exit status: 0 when the operation returned true,
+// else 1.
+template <class Table, class Operation>
+int TimeAndReport(Table* table, const char* resultName, Operation operation) {
   const auto start = std::chrono::steady_clock::now();
   const std::clock_t cpuStart = std::clock();
   const bool succeeded = operation();
@@ -59,17 +61,26 @@ int TimeAndReport(ZCSVTable* table, const char* resultName, Operation operation)
   return succeeded ? 0 : 1;
 }
 
+// The size of rows built as Load builds a table's.
+struct ZRowsTable {
+  NLoad::ZRows rows;
+  uint32_t MaxRows() const { return static_cast<uint32_t>(rows.size()); }
+  uint32_t MaxColumns() const { return rows.empty() ? 0 : static_cast<uint32_t>(rows.front()->size()); }
+};
+
 // Whether Load's record scanner gives the split of the file at `path` (with
-// the default separator) over to the reference split, decided as LoadText
-// decides it; false for a file that cannot be read or holds no text.
+// the default separator) over to the matcher, decided as Load decides it on
+// the whole decoded text; false for a file that cannot be read or holds no
+// text.
 bool HandsOver(const Text& path) {
   Text text;
-  if (!NReader::ReadDecodedText(path.c_str(), &text) || text.empty()) return false;
+  const auto keepEveryBlock = [](Text*) {};
+  if (!NReader::ReadDecodedBlocks(path.c_str(), 1 << 16, &text, keepEveryBlock) || text.empty()) return false;
   if (text.back() != TAVREL_TEXT('\n')) text.push_back(TAVREL_TEXT('\n'));
   ZCSVTable table;
-  const ZChar separator = table.GetSeparator(table.GetSeparatorID());
-  const auto budget = NRecordScanner::SafeBudget(text.size(), separator);
-  return NRecordScanner::FirstSearchOverBudget(text.data(), text.size(), separator, budget) < text.size();
+  NDivision::ZDivision division(table.GetSeparator(table.GetSeparatorID()), NDivision::ZSplit::kScanner);
+  division.Decide(text.data(), text.size(), text.size(), true, [](const NRecordScanner::ZMatch&) {});
+  return division.HandsOver();
 }
 
 }  // namespace
@@ -78,10 +89,10 @@ int main(int argc, char** argv) {
   // Linked from the library's objects, so without the entry point that does this.
   SetTextConvBuffers(&NBuffers::GetTextConvBuffers());
   const bool load = argc >= 3 && std::strcmp(argv[1], "load") == 0;
-  const bool reference = load && argc == 4 && std::strcmp(argv[3], "--reference") == 0;
+  const bool matcherAlone = load && argc == 4 && std::strcmp(argv[3], "--reference") == 0;
   const bool save = argc == 4 && std::strcmp(argv[1], "save") == 0;
   const bool handsOver = argc == 3 && std::strcmp(argv[1], "hands-over") == 0;
-  if (!(load && (argc == 3 || reference)) && !save && !handsOver) {
+  if (!(load && (argc == 3 || matcherAlone)) && !save && !handsOver) {
     std::fputs(kUsage, stderr);
     return 2;
   }
@@ -92,10 +103,16 @@ int main(int argc, char** argv) {
     return 0;
   }
   ZCSVTable table;
-  if (load) {
-    if (reference) NTokenizer::SetSplit(NTokenizer::ZSplit::kReference);
-    return TimeAndReport(&table, "loaded", [&] { return table.Load(path.c_str()); });
+  if (matcherAlone) {
+    // What Load does with the matcher alone: the same rows, built alike.
+    ZRowsTable matched;
+    NLoad::ZRowBuilder builder(&matched.rows);
+    const ZChar separator = table.GetSeparator(table.GetSeparatorID());
+    return TimeAndReport(&matched, "loaded", [&] {
+      return NLoad::LoadFile(path.c_str(), separator, NDivision::ZSplit::kMatcher, &builder);
+    });
   }
+  if (load) return TimeAndReport(&table, "loaded", [&] { return table.Load(path.c_str()); });
   if (!table.Load(path.c_str())) {
     std::fprintf(stderr, "tavrel_measure: cannot load %s\n", argv[2]);
     return 1;

@@ -1,6 +1,6 @@
 // The stages of Load and Save on a generated file of mixed text, with Google
 // Benchmark: decoding, the record scanner's pass, scanning and filling the
-// table, the Boost.Regex reference split, the whole Load, and Save.
+// table, the matcher's split, the whole Load, and Save.
 //
 //   tavrel_stage_bench [--benchmark_filter=...]   (TAVREL_BENCH_MB sets the size, default 8)
 
@@ -17,10 +17,12 @@
 #include <sstream>
 #include <string>
 
-#include "Tavrel/RecordScanner.h"
+#include "Tavrel/Division.h"
+#include "Tavrel/Matcher.h"
 #include "Tavrel/Reader.h"
-#include "Tavrel/Tokenizer.h"
+#include "Tavrel/RecordScanner.h"
 #include "Util/TextConv.h"
+#include "tests/testing/Splits.h"
 
 namespace {
 
@@ -81,7 +83,7 @@ void CountBytes(benchmark::State& state) {
 void Decode(benchmark::State& state) {
   for (auto _ : state) {
     std::istringstream in(TheData().csv);
-    NReader::ZText text;
+    ZText text;
     benchmark::DoNotOptimize(NReader::DecodeStream(in, TheData().csv.size(), &text));
     benchmark::DoNotOptimize(text.data());
   }
@@ -90,7 +92,7 @@ void Decode(benchmark::State& state) {
 
 void Scan(benchmark::State& state) {
   const Text& text = TheData().decoded;
-  const NRecordScanner::ZBudget budget = NRecordScanner::SafeBudget(text.size(), ';');
+  const NRecordScanner::ZBudget budget = NDivision::SafeBudget(text.size(), ';');
   for (auto _ : state) {
     size_t matches = 0;
     bool overBudget = false;
@@ -102,9 +104,9 @@ void Scan(benchmark::State& state) {
 }
 
 // A sink that stores nothing, so that SplitAndWalk times the split alone.
-class ZCountingSink final : public NTokenizer::ZTableSink {
+class ZCountingSink final : public NTableWalk::ZTableSink {
  public:
-  bool Record(const NTokenizer::ZField*, size_t count) override {
+  bool Record(const NTableWalk::ZField*, size_t count) override {
     fields += count;
     return true;
   }
@@ -121,7 +123,7 @@ void SplitAndWalk(benchmark::State& state) {
     Text text = TheData().decoded;
     state.ResumeTiming();
     ZCountingSink sink;
-    benchmark::DoNotOptimize(NTokenizer::LoadText(&text, ';', &sink));
+    benchmark::DoNotOptimize(NTesting::LoadText(&text, ';', NDivision::ZSplit::kScanner, &sink));
     benchmark::DoNotOptimize(sink.fields);
   }
   CountBytes(state);
@@ -135,7 +137,7 @@ void ScanAndFill(benchmark::State& state) {
     Text text = TheData().decoded;
     auto table = std::make_unique<ZCSVTable>();
     state.ResumeTiming();
-    benchmark::DoNotOptimize(NTokenizer::LoadText(&text, ';', table.get()));
+    benchmark::DoNotOptimize(NTesting::LoadText(&text, ';', NDivision::ZSplit::kScanner, table.get()));
     state.PauseTiming();
     table.reset();  // the table's destruction is not Load's
     state.ResumeTiming();
@@ -143,13 +145,13 @@ void ScanAndFill(benchmark::State& state) {
   CountBytes(state);
 }
 
-void ReferenceSplit(benchmark::State& state) {
+void MatcherSplit(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     Text text = TheData().decoded;
-    NTokenizer::ZTokenList tokens;
+    NMatcher::ZTokenList tokens;
     state.ResumeTiming();
-    NTokenizer::SplitRecords(&text, ';', &tokens);
+    NMatcher::SplitRecords(&text, ';', &tokens);
     benchmark::DoNotOptimize(tokens.Size());
   }
   CountBytes(state);
@@ -180,7 +182,7 @@ BENCHMARK(Decode)->Unit(benchmark::kMillisecond);
 BENCHMARK(Scan)->Unit(benchmark::kMillisecond);
 BENCHMARK(SplitAndWalk)->Unit(benchmark::kMillisecond);
 BENCHMARK(ScanAndFill)->Unit(benchmark::kMillisecond);
-BENCHMARK(ReferenceSplit)->Unit(benchmark::kMillisecond);
+BENCHMARK(MatcherSplit)->Unit(benchmark::kMillisecond);
 BENCHMARK(Load)->Unit(benchmark::kMillisecond);
 BENCHMARK(Save)->Unit(benchmark::kMillisecond);
 

@@ -52,8 +52,9 @@ TABLE = [
     ("load-reference", "Tavrel Load (Boost.Regex reference split only)", "load"),
     ("csv-reader", "Python csv.reader (list of rows)", "load"),
     ("pandas-reader", "pandas read_csv (dtype=str)", "load"),
-    ("save", "Tavrel Save (UTF-16LE, all quoted)", None),
+    ("save", "Tavrel Save (UTF-16LE, all quoted, durable)", None),
     ("csv-writer", "Python csv.writer (UTF-16, all quoted)", "save"),
+    ("csv-writer-fsync", "Python csv.writer, then os.fsync", "save"),
     ("hand-over", 'stray " near the end: Tavrel Load (scanner)', None),
     ("hand-over-reference", 'stray " near the end: reference split only', "hand-over"),
 ]
@@ -105,14 +106,23 @@ def time_csv_reader(path):
     report_rows(timer, rows)
 
 
-def time_csv_writer(path, out):
-    """Reads the file untimed, then times csv.writer writing it as Tavrel's Save does."""
+def time_csv_writer(path, out, durable=False):
+    """Reads the file untimed, then times csv.writer writing it as Tavrel's Save
+    does; with `durable`, followed by os.fsync, as Save makes its file durable."""
     import csv
 
     rows = read_rows(path)
     with Timer() as timer, open(out, "w", encoding="utf-16", newline="") as file:
         csv.writer(file, delimiter=";", quoting=csv.QUOTE_ALL, lineterminator="\r").writerows(rows)
+        if durable:
+            file.flush()
+            os.fsync(file.fileno())
     report_rows(timer, rows)
+
+
+def time_durable_csv_writer(path, out):
+    """time_csv_writer followed by os.fsync."""
+    time_csv_writer(path, out, durable=True)
 
 
 def time_pandas_reader(path):
@@ -190,6 +200,7 @@ def write_files(path, hand_over_path, rows):
 CHILDREN = {
     "csv-reader": time_csv_reader,
     "csv-writer": time_csv_writer,
+    "csv-writer-fsync": time_durable_csv_writer,
     "pandas-reader": time_pandas_reader,
     "generate": write_files,
 }
@@ -269,8 +280,8 @@ def python_child(name, *arguments):
 def measure(commands, rounds):
     """Runs every command once in each of `rounds` rounds, taking turns so that
     drift reaches all alike; returns for each name its last result with the
-    median times, the highest peak and the CPU time of each round
-    ("round_cpu_seconds")."""
+    median times, the highest peak and the wall and CPU time of each round
+    ("round_seconds", "round_cpu_seconds")."""
     results = {name: [] for name in commands}
     for _ in range(rounds):
         for name, command in commands.items():
@@ -279,36 +290,43 @@ def measure(commands, rounds):
     for name, runs_of_name in results.items():
         summary[name] = dict(runs_of_name[-1], seconds=statistics.median(r["seconds"] for r in runs_of_name),
                              cpu_seconds=statistics.median(r["cpu_seconds"] for r in runs_of_name),
+                             round_seconds=[r["seconds"] for r in runs_of_name],
                              round_cpu_seconds=[r["cpu_seconds"] for r in runs_of_name],
                              peak_mb=max(r["peak_mb"] for r in runs_of_name))
     return summary
 
 
-def round_ratios(results, name, baseline):
-    """How many times faster Tavrel was in each round: `name`'s CPU time over
-    `baseline`'s, run moments apart, so that the machine's drift between
-    rounds does not reach the ratio."""
-    return [mine / theirs for mine, theirs in zip(results[name]["round_cpu_seconds"],
-                                                   results[baseline]["round_cpu_seconds"])]
+def round_ratios(results, name, baseline, times="round_cpu_seconds"):
+    """How many times faster Tavrel was in each round: `name`'s time over
+    `baseline`'s (CPU time, or the `times` named), run moments apart, so that
+    the machine's drift between rounds does not reach the ratio."""
+    return [mine / theirs for mine, theirs in zip(results[name][times], results[baseline][times])]
+
+
+def ratio_text(ratios):
+    """The median of `ratios`, and in brackets the lowest and highest."""
+    return f"{statistics.median(ratios):.2f} ({min(ratios):.2f}–{max(ratios):.2f})"
 
 
 def print_table(results):
     """Prints TABLE: each measurement's wall and CPU time, how many times faster
-    Tavrel did the same work (the median of the rounds, then the lowest and
-    highest), and its peak memory."""
+    Tavrel did the same work by CPU time and by wall time (the median of the
+    rounds, then the lowest and highest), and its peak memory."""
     print("'Tavrel × faster' = the row's CPU time ÷ Tavrel's CPU time for the same work in the same round (readers: "
           "Load with\nthe record scanner; writers: Save; the reference on the hand-over file: the scanner's Load of "
           "it); the median of\nthe rounds, and in brackets the lowest and highest. Above 1, Tavrel is faster. CPU "
-          "time, since on a shared\nmachine the wall time also counts the waits for a core.\n")
-    print(f"{'what':<50} {'wall (s)':>9} {'CPU (s)':>8} {'Tavrel × faster':>22} {'peak (MB)':>10}")
+          "time, since on a shared\nmachine the wall time also counts the waits for a core; 'by wall time' the same "
+          "with wall times, which\nalone count the waits for the disk that make a file durable (fsync).\n")
+    print(f"{'what':<50} {'wall (s)':>9} {'CPU (s)':>8} {'Tavrel × faster':>22} {'by wall time':>22} "
+          f"{'peak (MB)':>10}")
     for name, label, baseline in TABLE:
         result = results[name]
         if baseline is None:
-            ratio = "base"
+            ratio = wall_ratio = "base"
         else:
-            ratios = round_ratios(results, name, baseline)
-            ratio = f"{statistics.median(ratios):.2f} ({min(ratios):.2f}–{max(ratios):.2f})"
-        print(f"{label:<50} {result['seconds']:>9.3f} {result['cpu_seconds']:>8.3f} {ratio:>22} "
+            ratio = ratio_text(round_ratios(results, name, baseline))
+            wall_ratio = ratio_text(round_ratios(results, name, baseline, "round_seconds"))
+        print(f"{label:<50} {result['seconds']:>9.3f} {result['cpu_seconds']:>8.3f} {ratio:>22} {wall_ratio:>22} "
               f"{result['peak_mb']:>10.1f}")
 
 
@@ -371,6 +389,7 @@ def main():
             "pandas-reader": python_child("pandas-reader", path),
             "save": tavrel + ["save", path, directory / "tavrel-save.csv"],
             "csv-writer": python_child("csv-writer", path, directory / "csv-writer.csv"),
+            "csv-writer-fsync": python_child("csv-writer-fsync", path, directory / "csv-writer-fsync.csv"),
             "hand-over": tavrel + ["load", hand_over],
             "hand-over-reference": tavrel + ["load", hand_over, "--reference"],
         }

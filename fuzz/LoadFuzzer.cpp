@@ -13,9 +13,10 @@
 #include <sstream>
 #include <string>
 
+#include "Tavrel/Load.h"
 #include "Tavrel/Reader.h"
-#include "Tavrel/Tokenizer.h"
 #include "Util/TextConv.h"
+#include "tests/testing/Splits.h"
 
 namespace {
 
@@ -34,13 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const int32_t separatorId = data[0] % kSeparators;
   std::istringstream file(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
-  NReader::ZText text;
+  ZText text;
   Check(NReader::DecodeStream(file, size - 1, &text));  // a string stream never fails to read
 
   ZCSVTable table(2, 2);
   table.SetSeparator(separatorId);
   const ZChar separator = table.GetSeparator(separatorId);
-  const bool loaded = NTokenizer::LoadText(&text, separator, &table);
+  const bool loaded = NTesting::LoadText(&text, separator, NLoad::kSplit, &table);
 
   Check(table.GetSeparatorID() == separatorId);
   const uint32_t rows = table.MaxRows();

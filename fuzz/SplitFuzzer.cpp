@@ -1,16 +1,15 @@
-// Compares the record scanner with the Boost.Regex split it must equal: for
-// every separator, the same tokens and the same failures, and Load's table
-// and result alike through either split, through ZCSVTable::Load, which
-// builds its rows itself, and through a ZBlockLoader handed the text in
-// pieces cut where the input says; TraceSplit places the same fields through
-// either split. Each input byte is one code unit.
+// Compares the record scanner with the matcher it must equal: for every
+// separator, the same tokens and the same failures, and Load's table and
+// result alike through either split, through ZCSVTable::Load, which builds
+// its rows itself, and through a ZBlockLoader handed the text in pieces cut
+// where the input says; TraceSplit places the matcher's fields. Each input
+// byte is one code unit.
 //
 // Built with clang this is a libFuzzer target; otherwise ReplayMain.cpp runs
 // it over the files named on the command line.
 
 #include <Scrim/Buffers.h>
 #include <Tavrel/Tavrel.h>
-
 
 #include <algorithm>
 #include <cstdint>
@@ -22,25 +21,29 @@
 #include <string>
 #include <vector>
 
+#include "Tavrel/BlockLoader.h"
+#include "Tavrel/Division.h"
+#include "Tavrel/Inspect.h"
+#include "Tavrel/Matcher.h"
 #include "Tavrel/RecordScanner.h"
-#include "Tavrel/SplitTrace.h"
-#include "Tavrel/Tokenizer.h"
 #include "Util/TextConv.h"
+#include "tests/testing/Splits.h"
 
 namespace {
 
 typedef std::basic_string<ZChar> Text;
+using NDivision::ZSplit;
 
 void Check(bool condition) {
   if (!condition) std::abort();
 }
 
-// The reference's tokens, each cut at its first NUL as it stores them; false
-// when the matcher gives up.
-bool ReferenceTokens(Text text, ZChar separator, std::vector<Text>* tokens) {
-  NTokenizer::ZTokenList list;
+// The matcher's tokens, each cut at its first NUL as it stores them; false
+// when it gives up.
+bool MatcherTokens(Text text, ZChar separator, std::vector<Text>* tokens) {
+  NMatcher::ZTokenList list;
   try {
-    NTokenizer::SplitRecords(&text, separator, &list);
+    NMatcher::SplitRecords(&text, separator, &list);
   } catch (const std::runtime_error&) {
     return false;
   }
@@ -53,7 +56,7 @@ bool ReferenceTokens(Text text, ZChar separator, std::vector<Text>* tokens) {
 bool ScannerTokens(Text text, ZChar separator, std::vector<Text>* tokens) {
   if (text.empty()) return true;
   if (text.back() != '\n') text.push_back('\n');
-  const NRecordScanner::ZBudget budget = NRecordScanner::SafeBudget(text.size(), separator);
+  const NRecordScanner::ZBudget budget = NDivision::SafeBudget(text.size(), separator);
   const auto keep = [&](const NRecordScanner::ZMatch& match) {
     tokens->push_back(text.substr(match.begin, match.end - match.begin).c_str());
     tokens->push_back(Text(1, text[match.end]));
@@ -70,22 +73,36 @@ void CheckQuickBudgetTest(Text text, ZChar separator) {
   for (const uint64_t limit : {1, 2, 5, 20, 100, 1000}) {
     for (const NRecordScanner::ZBudget& budget :
          {NRecordScanner::ZBudget{limit, ~uint64_t(0)}, NRecordScanner::ZBudget{~uint64_t(0), limit}}) {
-      Check(NRecordScanner::FirstSearchOverBudget(text.data(), text.size(), separator, budget) ==
+      Check(NTesting::FirstSearchOverBudget(text.data(), text.size(), separator, budget) ==
             NRecordScanner::Scan(text.data(), text.size(), separator, budget, anyMatch));
     }
   }
 }
 
-// The places TraceSplit reports through `split`, each field's begin, end
-// and quotation, then whether it succeeded.
-std::vector<size_t> TraceThrough(NTokenizer::ZSplit split, Text text, ZChar separator) {
+// The places of the fields of `text`, each field's begin, end and quotation,
+// then whether the split succeeded (with no places when it failed): those
+// TraceSplit reports through kScanner, the matcher's own through kMatcher.
+std::vector<size_t> TraceThrough(ZSplit split, Text text, ZChar separator) {
   std::vector<size_t> places;
   if (text.empty()) return places;
   if (text.back() != '\n') text.push_back('\n');
-  NTokenizer::SetSplit(split);
-  const bool traced = NTokenizer::TraceSplit(text, separator, [&](const NTokenizer::ZFieldSpan& span) {
-    places.insert(places.end(), {span.begin, span.end, span.quoted ? size_t(1) : size_t(0)});
-  });
+  const auto place = [&](size_t begin, size_t end, bool quoted) {
+    places.insert(places.end(), {begin, end, quoted ? size_t(1) : size_t(0)});
+  };
+  bool traced = true;
+  if (split == ZSplit::kScanner) {
+    traced = NInspect::TraceSplit(
+        text, separator, [&](const NInspect::ZFieldSpan& span) { place(span.begin, span.end, span.quoted); });
+  } else {
+    try {
+      NMatcher::FindMatches(text, separator, [&](size_t begin, size_t end) {
+        place(begin, end, end > begin && text[begin] == '"');
+      });
+    } catch (const std::runtime_error&) {
+      places.clear();
+      traced = false;
+    }
+  }
   places.push_back(traced ? 1 : 0);
   return places;
 }
@@ -96,7 +113,7 @@ std::vector<size_t> TraceThrough(NTokenizer::ZSplit split, Text text, ZChar sepa
 // mark whose run more text could decide.
 void CheckScanDecided(Text text, ZChar separator) {
   text.push_back('\n');
-  const NRecordScanner::ZBudget budget = NRecordScanner::SafeBudget(text.size(), separator);
+  const NRecordScanner::ZBudget budget = NDivision::SafeBudget(text.size(), separator);
   std::vector<NRecordScanner::ZMatch> scanned;
   const auto into = [](std::vector<NRecordScanner::ZMatch>* matches) {
     return [matches](const NRecordScanner::ZMatch& match) {
@@ -137,26 +154,25 @@ std::vector<Text> Outcome(bool loaded, ZCSVTable& table) {
   return cells;
 }
 
-std::vector<Text> LoadThrough(NTokenizer::ZSplit split, Text text, int32_t separatorId) {
-  NTokenizer::SetSplit(split);
+std::vector<Text> LoadThrough(ZSplit split, Text text, int32_t separatorId) {
   ZCSVTable table(2, 2);
   table.SetSeparator(separatorId);
-  const bool loaded = NTokenizer::LoadText(&text, table.GetSeparator(separatorId), &table);
+  const bool loaded = NTesting::LoadText(&text, table.GetSeparator(separatorId), split, &table);
   return Outcome(loaded, table);
 }
 
 // Fills a table as Load's sinks do: the first record sets the width, a wider
 // one is refused after the fields that fit, and the table is replaced only
 // on Commit. Every field must hold no NUL and be followed by one.
-class ZTableBuilder final : public NTokenizer::ZTableSink {
+class ZTableBuilder final : public NTableWalk::ZTableSink {
  public:
   explicit ZTableBuilder(ZCSVTable* table) : mTable(table) {}
 
-  bool Record(const NTokenizer::ZField* fields, size_t count) override {
+  bool Record(const NTableWalk::ZField* fields, size_t count) override {
     if (mRows.empty()) mWidth = std::max<size_t>(count, 1);
     std::vector<Text> row;
     for (size_t i = 0; i < count; ++i) {
-      const NTokenizer::ZField& field = fields[i];
+      const NTableWalk::ZField& field = fields[i];
       Check(field.value[field.length] == 0 && std::char_traits<ZChar>::length(field.value) == field.length);
       if (i < mWidth) row.emplace_back(field.value, field.length);
     }
@@ -182,11 +198,10 @@ class ZTableBuilder final : public NTokenizer::ZTableSink {
 // `takeLast`), then Finish. Every Take may only erase from the front.
 std::vector<Text> LoadInPieces(const Text& text, int32_t separatorId, const std::vector<size_t>& sizes,
                                bool takeLast) {
-  NTokenizer::SetSplit(NTokenizer::ZSplit::kScanner);
   ZCSVTable table(2, 2);
   table.SetSeparator(separatorId);
   ZTableBuilder builder(&table);
-  NTokenizer::ZBlockLoader loader(table.GetSeparator(separatorId), &builder);
+  NBlockLoader::ZBlockLoader loader(table.GetSeparator(separatorId), ZSplit::kScanner, &builder);
   Text held;
   size_t at = 0;
   for (size_t piece = 0; at < text.size(); ++piece) {
@@ -215,7 +230,6 @@ std::vector<Text> LoadFile(const Text& text, int32_t separatorId) {
     bytes.push_back(static_cast<char>(unit >> 8));
   }
   std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  NTokenizer::SetSplit(NTokenizer::ZSplit::kScanner);
   ZCSVTable table(2, 2);
   table.SetSeparator(separatorId);
   const std::u16string name = file.u16string();
@@ -233,29 +247,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ZCSVTable catalogue;
   for (int32_t id = 0; id < 6; ++id) {
     const ZChar separator = catalogue.GetSeparator(id);
-    std::vector<Text> reference;
+    std::vector<Text> matched;
     std::vector<Text> scanned;
-    const bool referenceSplit = ReferenceTokens(text, separator, &reference);
+    const bool matcherSplit = MatcherTokens(text, separator, &matched);
     CheckQuickBudgetTest(text, separator);
     CheckScanDecided(text, separator);
     if (ScannerTokens(text, separator, &scanned)) {
       // What the scanner keeps, the matcher must split without failing, alike.
-      Check(referenceSplit);
-      Check(scanned == reference);
+      Check(matcherSplit);
+      Check(scanned == matched);
     }
-    const std::vector<Text> loaded = LoadThrough(NTokenizer::ZSplit::kReference, text, id);
-    Check(LoadThrough(NTokenizer::ZSplit::kScanner, text, id) == loaded);
+    const std::vector<Text> loaded = LoadThrough(ZSplit::kMatcher, text, id);
+    Check(LoadThrough(ZSplit::kScanner, text, id) == loaded);
     // Pieces of sizes the input's first bytes choose, and of one unit each.
     const uint8_t a = size > 0 ? data[0] : 0;
     const uint8_t b = size > 1 ? data[1] : 0;
     const uint8_t c = size > 2 ? data[2] : 0;
     Check(LoadInPieces(text, id, {size_t(1 + a % 16), size_t(1 + b % 64), size_t(1 + c % 5)}, a >= 0x80) == loaded);
     Check(LoadInPieces(text, id, {1}, true) == loaded);
-    Check(TraceThrough(NTokenizer::ZSplit::kScanner, text, separator) ==
-          TraceThrough(NTokenizer::ZSplit::kReference, text, separator));
+    Check(TraceThrough(ZSplit::kScanner, text, separator) == TraceThrough(ZSplit::kMatcher, text, separator));
     Text lineFeeds = text;
     std::replace(lineFeeds.begin(), lineFeeds.end(), ZChar('\r'), ZChar('\n'));
-    Check(LoadFile(lineFeeds, id) == LoadThrough(NTokenizer::ZSplit::kScanner, lineFeeds, id));
+    Check(LoadFile(lineFeeds, id) == LoadThrough(ZSplit::kScanner, lineFeeds, id));
   }
   return 0;
 }

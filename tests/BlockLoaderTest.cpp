@@ -1,8 +1,8 @@
 // ZBlockLoader fed a text a piece at a time must give exactly what the
-// Boost.Regex reference split gives for the whole text: the same records, the
-// same result, the same logged error, and no commit where the reference
-// leaves the table alone. Where the scanner hands over, SplitRest gives the
-// matcher the limits it has in the whole text.
+// matcher alone gives for the whole text: the same records, the same result,
+// the same logged error, and no commit where the matcher leaves the table
+// alone. Where the scanner hands over, SplitRest gives the matcher the limits
+// it has in the whole text.
 
 #include <Tavrel/Tavrel.h>
 #include <gtest/gtest.h>
@@ -13,16 +13,19 @@
 #include <string>
 #include <vector>
 
-#include "Tavrel/RecordScanner.h"
-#include "Tavrel/Tokenizer.h"
+#include "Tavrel/BlockLoader.h"
+#include "Tavrel/Division.h"
+#include "Tavrel/Load.h"
+#include "Tavrel/Matcher.h"
 #include "tests/LoadOutcome.h"
 #include "tests/SplitTexts.h"
 #include "tests/TableFiles.h"
+#include "tests/testing/Splits.h"
 
 namespace {
 
+using NDivision::ZSplit;
 using NLoadOutcome::LogCapture;
-using NLoadOutcome::SplitScope;
 using NSplitTexts::Repeat;
 using NSplitTexts::StrayQuoteRun;
 using NSplitTexts::kSeparators;
@@ -31,7 +34,6 @@ using NTableFiles::Cells;
 using NTableFiles::CellsOf;
 using NTableFiles::MarkedTable;
 using NTableFiles::Text;
-using NTokenizer::ZSplit;
 
 // A literal with the NULs inside it.
 template <size_t N>
@@ -69,14 +71,14 @@ std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
 // Keeps the records it is handed; refuses a record wider than the first, as
 // a table does, and on Commit hands them to an Outcome and fills its table
 // with them, each as wide as the first.
-class RecordingSink final : public NTokenizer::ZTableSink {
+class RecordingSink final : public NTableWalk::ZTableSink {
  public:
   explicit RecordingSink(Outcome* outcome) : mOutcome(outcome) {}
 
-  bool Record(const NTokenizer::ZField* fields, size_t count) override {
+  bool Record(const NTableWalk::ZField* fields, size_t count) override {
     std::vector<Text> record;
     for (size_t i = 0; i < count; ++i) {
-      const NTokenizer::ZField& field = fields[i];
+      const NTableWalk::ZField& field = fields[i];
       if (field.value[field.length] != 0 || std::char_traits<ZChar>::length(field.value) != field.length) {
         mOutcome->fieldsWellFormed = false;
       }
@@ -115,18 +117,17 @@ Outcome Started() {
 
 // LoadText of the whole of `text` through `split`.
 Outcome LoadWhole(ZSplit split, Text text, ZChar separator) {
-  const SplitScope scope(split);
   Outcome outcome = Started();
   {
     const LogCapture log(&outcome.logged);
     RecordingSink sink(&outcome);
-    outcome.loaded = NTokenizer::LoadText(&text, separator, &sink);
+    outcome.loaded = NTesting::LoadText(&text, separator, split, &sink);
   }
   outcome.consumed = text.empty();
   return outcome;
 }
 
-// `text` through a ZBlockLoader, through the split in force: the pieces
+// `text` through a ZBlockLoader, through the split Load runs: the pieces
 // between the ascending positions `cuts` are appended one at a time, each
 // but the last followed by Take, the last by Finish. `erasedFromFront`
 // tells whether every Take left the end of what it was given.
@@ -137,7 +138,7 @@ Outcome LoadInPieces(const Text& text, ZChar separator, const std::vector<size_t
   {
     const LogCapture log(&outcome.logged);
     RecordingSink sink(&outcome);
-    NTokenizer::ZBlockLoader loader(separator, &sink);
+    NBlockLoader::ZBlockLoader loader(separator, NLoad::kSplit, &sink);
     size_t from = 0;
     for (size_t cut : cuts) {
       held.append(text, from, cut - from);
@@ -169,15 +170,15 @@ std::vector<size_t> CutsEvery(size_t piece, size_t length) {
 // Where the scanner hands `text` over with the budget of the whole text.
 size_t HandOverAt(Text text, ZChar separator) {
   if (text.empty() || text.back() != '\n') text.push_back('\n');
-  return NRecordScanner::FirstSearchOverBudget(text.data(), text.size(), separator,
-                                               NRecordScanner::SafeBudget(text.size(), separator));
+  return NTesting::FirstSearchOverBudget(text.data(), text.size(), separator,
+                                         NDivision::SafeBudget(text.size(), separator));
 }
 
-// Whether the reference splits `text` without giving up.
-bool ReferencePasses(Text text) {
-  NTokenizer::ZTokenList tokens;
+// Whether the matcher splits `text` without giving up.
+bool MatcherPasses(Text text) {
+  NMatcher::ZTokenList tokens;
   try {
-    NTokenizer::SplitRecords(&text, ';', &tokens);
+    NMatcher::SplitRecords(&text, ';', &tokens);
   } catch (const std::runtime_error&) {
     return false;
   }
@@ -205,20 +206,20 @@ const Text kCutTexts[] = {
 
 // Each text cut into up to three pieces at every pair of positions (an
 // empty first piece makes two; an empty last one leaves Finish what the
-// last Take left) loads as the reference loads the whole text.
+// last Take left) loads as the matcher alone loads the whole text.
 TEST(BlockLoaderTest, PiecesCutAnywhereLoadAsTheWholeText) {
   std::vector<Text> texts(std::begin(kTrickyTexts), std::end(kTrickyTexts));
   texts.insert(texts.end(), std::begin(kCutTexts), std::end(kCutTexts));
   for (const Text& text : texts) {
     for (ZChar separator : kSeparators) {
-      const Outcome reference = LoadWhole(ZSplit::kReference, text, separator);
-      EXPECT_TRUE(reference.fieldsWellFormed);
+      const Outcome matcher = LoadWhole(ZSplit::kMatcher, text, separator);
+      EXPECT_TRUE(matcher.fieldsWellFormed);
       for (size_t first = 0; first <= text.size(); ++first) {
         for (size_t second = first; second <= text.size(); ++second) {
           bool erasedFromFront = true;
           const Outcome pieces = LoadInPieces(text, separator, {first, second}, &erasedFromFront);
-          EXPECT_EQ(pieces, reference) << testing::PrintToString(text) << " at " << int(separator) << " cut at "
-                                       << first << " and " << second;
+          EXPECT_EQ(pieces, matcher) << testing::PrintToString(text) << " at " << int(separator) << " cut at "
+                                     << first << " and " << second;
           EXPECT_TRUE(erasedFromFront) << testing::PrintToString(text) << " cut at " << first << " and " << second;
         }
       }
@@ -241,10 +242,10 @@ TEST(BlockLoaderTest, HandOverAtAnyCutLoadsAsTheWholeText) {
       const size_t handOverAt = HandOverAt(text, separator);
       EXPECT_GT(handOverAt, 0u);
       EXPECT_LT(handOverAt, text.size());
-      const Outcome reference = LoadWhole(ZSplit::kReference, text, separator);
+      const Outcome matcher = LoadWhole(ZSplit::kMatcher, text, separator);
       for (size_t cut = 0; cut <= text.size(); ++cut) {
         for (const std::vector<size_t>& cuts : {std::vector<size_t>{cut}, std::vector<size_t>{cut, text.size()}}) {
-          EXPECT_EQ(LoadInPieces(text, separator, cuts), reference)
+          EXPECT_EQ(LoadInPieces(text, separator, cuts), matcher)
               << testing::PrintToString(text) << " at " << int(separator) << " cut at " << cut << " of "
               << cuts.size() + 1 << " pieces";
         }
@@ -285,19 +286,20 @@ TEST(BlockLoaderTest, HandOverAfterSeveralBlocksLoadsAsTheWholeText) {
     const size_t handOverAt = HandOverAt(c.text, ';');
     EXPECT_GT(handOverAt, 12 * 4096u) << c.name;
     EXPECT_LT(handOverAt, c.text.size()) << c.name;
-    const Outcome reference = LoadWhole(ZSplit::kReference, c.text, ';');
+    const Outcome matcher = LoadWhole(ZSplit::kMatcher, c.text, ';');
     for (size_t piece : {1000u, 4096u, 65536u, 1u << 18}) {
-      EXPECT_EQ(LoadInPieces(c.text, ';', CutsEvery(piece, c.text.size())), reference) << c.name << ", pieces of "
-                                                                                         << piece;
+      EXPECT_EQ(LoadInPieces(c.text, ';', CutsEvery(piece, c.text.size())), matcher)
+          << c.name << ", pieces of " << piece;
     }
   }
 }
 
 // After records over several blocks, a quotation mark never closed with
 // 3,427 doubled ones after it is as much as the matcher takes: one more, and
-// Load fails as the reference does, logging one error and committing nothing.
+// Load fails as the matcher alone does, logging one error and committing
+// nothing.
 TEST(BlockLoaderTest, MatcherGivingUpAfterSeveralBlocksFailsAsTheWholeText) {
-  if (NTokenizer::GetSplit() == ZSplit::kReference) GTEST_SKIP() << "runs through both splits itself";
+  if (NLoad::kSplit == ZSplit::kMatcher) GTEST_SKIP() << "runs through both splits itself";
   const Text records = Records(0, 1000);
   for (size_t k : {3427u, 3428u}) {
     const Text text = records + TAVREL_TEXT("1000;\"") + Repeat(TAVREL_TEXT("a\"\""), k);
@@ -313,7 +315,7 @@ TEST(BlockLoaderTest, MatcherGivingUpAfterSeveralBlocksFailsAsTheWholeText) {
       ASSERT_EQ(pieces.logged.size(), 1u);
       EXPECT_EQ(pieces.logged[0].rfind(TAVREL_TEXT("RegEx error: "), 0), 0u);
     }
-    EXPECT_EQ(pieces, LoadWhole(ZSplit::kReference, text, ';')) << k;
+    EXPECT_EQ(pieces, LoadWhole(ZSplit::kMatcher, text, ';')) << k;
   }
 }
 
@@ -328,19 +330,19 @@ Text Padded(size_t padding, const Text& rest) {
 // by one followed by other text, which Take decides; in a longer text the
 // matcher's limits are higher. Behind as many units as the matcher needs and
 // one fewer the scanner hands it over, and the split it hands over to must
-// give up exactly where the reference does.
+// give up exactly where the matcher alone does.
 TEST(BlockLoaderTest, MatcherSplitsTheRestWithTheWholeTextsLimits) {
   const Text quoted = TAVREL_TEXT("\"") + Repeat(TAVREL_TEXT("a\"\"\"\""), 400);
   const Text closed = quoted + TAVREL_TEXT("\"x\n\"y\"\n1\n");
   for (const Text& rest : {quoted + TAVREL_TEXT("\n"), closed}) {
-    ASSERT_FALSE(ReferencePasses(rest));
+    ASSERT_FALSE(MatcherPasses(rest));
     size_t fails = 4;
     size_t passes = 1 << 16;
-    ASSERT_FALSE(ReferencePasses(Padded(fails, rest)));
-    ASSERT_TRUE(ReferencePasses(Padded(passes, rest)));
+    ASSERT_FALSE(MatcherPasses(Padded(fails, rest)));
+    ASSERT_TRUE(MatcherPasses(Padded(passes, rest)));
     while (passes - fails > 1) {
       const size_t padding = (fails + passes) / 2;
-      if (ReferencePasses(Padded(padding, rest))) {
+      if (MatcherPasses(Padded(padding, rest))) {
         passes = padding;
       } else {
         fails = padding;
@@ -352,14 +354,14 @@ TEST(BlockLoaderTest, MatcherSplitsTheRestWithTheWholeTextsLimits) {
                                std::to_string(padding);
       EXPECT_EQ(text.size(), padding + rest.size());
       EXPECT_EQ(HandOverAt(text, ';'), padding) << what;
-      const Outcome reference = LoadWhole(ZSplit::kReference, text, ';');
-      EXPECT_EQ(reference.loaded, padding == passes) << what;
-      EXPECT_EQ(reference.logged.size(), padding == passes ? 0u : 1u) << what;
-      EXPECT_EQ(LoadWhole(NTokenizer::GetSplit(), text, ';'), reference) << what;
+      const Outcome matcher = LoadWhole(ZSplit::kMatcher, text, ';');
+      EXPECT_EQ(matcher.loaded, padding == passes) << what;
+      EXPECT_EQ(matcher.logged.size(), padding == passes ? 0u : 1u) << what;
+      EXPECT_EQ(LoadWhole(NLoad::kSplit, text, ';'), matcher) << what;
       // The last cut leaves Take all but the last unit: the whole search to decide.
       for (const std::vector<size_t>& cuts : {CutsEvery(7, text.size()), CutsEvery(64, text.size()),
                                               CutsEvery(1000, text.size()), std::vector<size_t>{text.size() - 1}}) {
-        EXPECT_EQ(LoadInPieces(text, ';', cuts), reference) << what << ", " << cuts.size() + 1 << " pieces";
+        EXPECT_EQ(LoadInPieces(text, ';', cuts), matcher) << what << ", " << cuts.size() + 1 << " pieces";
       }
     }
   }
@@ -401,7 +403,7 @@ TEST(BlockLoaderTest, SplitRestRetriesBehindLineFeedsWhenTheMatcherGivesUp) {
     Text text = rest;
     bool threw = false;
     try {
-      NTokenizer::SplitRest(&text, c.handOverAt, [&](Text* part, size_t padding) {
+      NDivision::SplitRest(&text, c.handOverAt, [&](Text* part, size_t padding) {
         calls.push_back({*part, padding});
         if (calls.size() <= c.givesUpOnCalls) throw std::runtime_error("gives up");
       });

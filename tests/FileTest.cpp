@@ -1,20 +1,26 @@
 #include <gtest/gtest.h>
 #if !defined(_WIN32)
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <istream>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/File/File.h"
+#include "platform/File/System.h"
 #include "tests/TableFiles.h"
 
 namespace {
@@ -143,55 +149,218 @@ TEST(FileTest, BytesOfShortReadsFromAPipeCanBePutBack) {
 }
 #endif
 
-TEST(FileTest, OpensForWritingAndReportsFailedWrites) {
+// Puts `bytes` into the stream, the first byte alone, the rest in one write.
+NFile::ZWriteBytes Putting(const std::string& bytes) {
+  return [bytes](std::ostream* out) {
+    out->put(bytes[0]);
+    out->write(bytes.data() + 1, static_cast<std::streamsize>(bytes.size() - 1));
+  };
+}
+
+// The names in `directory`, in order.
+std::vector<std::string> SortedNames(const std::string& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().u8string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(FileTest, SavesFilesAndReportsFailedWrites) {
   ScratchDirectory directory;
   std::ofstream(directory.Name() + "/long.csv") << std::string(1000, 'x');
   std::filesystem::create_directory(directory.Name() + "/folder.csv");
   struct Case {
     const char* what;
     Text path;
-    bool opens;
-    bool succeeds;  // neither the writes nor Close report a failure
-    bool written;   // the file then holds the bytes written
+    bool saved;
+    bool written;  // the file then holds the bytes written
   };
   std::vector<Case> cases = {
-      {"new file", directory.Path(TAVREL_TEXT("new.csv")), true, true, true},
-      {"longer file, emptied", directory.Path(TAVREL_TEXT("long.csv")), true, true, true},
-      {"missing folder", directory.Path(TAVREL_TEXT("missing/f.csv")), false, false, false},
-      {"directory", directory.Path(TAVREL_TEXT("folder.csv")), false, false, false},
+      {"new file", directory.Path(TAVREL_TEXT("new.csv")), true, true},
+      {"longer file, replaced", directory.Path(TAVREL_TEXT("long.csv")), true, true},
+      {"missing folder", directory.Path(TAVREL_TEXT("missing/f.csv")), false, false},
+      {"directory", directory.Path(TAVREL_TEXT("folder.csv")), false, false},
   };
 #if !defined(_WIN32)
   const std::string fifo = directory.Name() + "/fifo.csv";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  cases.push_back({"FIFO without a reader", Widen(fifo), false, false, false});
-  cases.push_back({"unpaired surrogate", directory.Path(TAVREL_TEXT("\xDC00.csv")), false, false, false});
-  if (std::filesystem::exists("/dev/null"))
-    cases.push_back({"/dev/null", TAVREL_TEXT("/dev/null"), true, true, false});
-  if (std::filesystem::exists("/dev/full"))
-    cases.push_back({"/dev/full", TAVREL_TEXT("/dev/full"), true, false, false});
+  cases.push_back({"FIFO without a reader", Widen(fifo), false, false});
+  cases.push_back({"unpaired surrogate", directory.Path(TAVREL_TEXT("\xDC00.csv")), false, false});
+  if (std::filesystem::exists("/dev/null")) cases.push_back({"/dev/null", TAVREL_TEXT("/dev/null"), true, false});
+  if (std::filesystem::exists("/dev/full")) cases.push_back({"/dev/full", TAVREL_TEXT("/dev/full"), false, false});
   alarm(60);  // should opening wait after all, end the process rather than hang the suite
 #endif
   const std::string bytes = Pattern(100000);
+  std::vector<std::string> expectedNames = SortedNames(directory.Name());
   for (const Case& c : cases) {
-    const std::unique_ptr<ZFile> file = ZFile::OpenForWriting(c.path);
-    EXPECT_EQ(file != nullptr, c.opens) << c.what;
-    if (file == nullptr) continue;
-    EXPECT_EQ(file->SizeHint(), 0u) << c.what;
-    std::ostream out(file.get());
-    out.put(bytes[0]);
-    out.write(bytes.data() + 1, static_cast<std::streamsize>(bytes.size() - 1));
-    EXPECT_EQ(out.good(), c.succeeds) << c.what;
-    EXPECT_EQ(file->Close(), c.succeeds) << c.what;
+    EXPECT_EQ(NFile::SaveFile(c.path, Putting(bytes)), c.saved) << c.what;
     if (!c.written) continue;
     NFile::ZFileName name;
     ASSERT_TRUE(NFile::ToFileName(c.path, &name)) << c.what;
-    std::ifstream in(name.c_str(), std::ios::binary);
-    const std::string onDisk((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string onDisk = NTableFiles::FileBytes(name);
     EXPECT_TRUE(onDisk == bytes) << c.what << ": " << onDisk.size() << " bytes on disk";
   }
+  // No file but the new one, and no temporary file left.
+  expectedNames.push_back("new.csv");
+  std::sort(expectedNames.begin(), expectedNames.end());
+  EXPECT_EQ(SortedNames(directory.Name()), expectedNames);
 #if !defined(_WIN32)
   alarm(0);
 #endif
 }
+
+// The real system, except that each call is first told to a hook, which can
+// end the process there or have the call fail without reaching the system.
+class ZFaultySystem final : public NFile::ZSystem {
+ public:
+  enum ZCall { kFindTarget, kCreateNew, kMoveOver, kRemove, kWrite, kSync, kClose, kOther };
+
+  // `fails` answers, for each call, whether it fails (calls that cannot fail
+  // go on whatever it answers); a CreateNew that fails reports `notCreated`.
+  explicit ZFaultySystem(std::function<bool(ZCall)> fails,
+                         NFile::ZNotCreated notCreated = NFile::ZNotCreated::kFailed)
+      : mReal(NFile::RealSystem()), mFails(std::move(fails)), mNotCreated(notCreated) {}
+
+  int OpenForReading(const NFile::ZFileName& name) override {
+    return mFails(kOther) ? -1 : mReal.OpenForReading(name);
+  }
+  int OpenForWriting(const NFile::ZFileName& name) override {
+    return mFails(kOther) ? -1 : mReal.OpenForWriting(name);
+  }
+  NFile::ZTarget FindTarget(const NFile::ZFileName& name) override {
+    mFails(kFindTarget);
+    return mReal.FindTarget(name);
+  }
+  int CreateNew(const NFile::ZFileName& name, const NFile::ZFileName* accessOf, NFile::ZNotCreated* why) override {
+    if (!mFails(kCreateNew)) return mReal.CreateNew(name, accessOf, why);
+    *why = mNotCreated;
+    return -1;
+  }
+  bool MoveOver(const NFile::ZFileName& from, const NFile::ZFileName& to) override {
+    return !mFails(kMoveOver) && mReal.MoveOver(from, to);
+  }
+  bool Remove(const NFile::ZFileName& name) override { return !mFails(kRemove) && mReal.Remove(name); }
+  std::ptrdiff_t Read(int descriptor, char* bytes, size_t count) override {
+    return mFails(kOther) ? -1 : mReal.Read(descriptor, bytes, count);
+  }
+  // A failing write comes after part of what was asked, as on a disk that fills.
+  std::ptrdiff_t Write(int descriptor, const char* bytes, size_t count) override {
+    if (!mFails(kWrite)) return mReal.Write(descriptor, bytes, count);
+    mReal.Write(descriptor, bytes, count / 2);
+    return -1;
+  }
+  bool Sync(int descriptor) override { return !mFails(kSync) && mReal.Sync(descriptor); }
+  // Closed all the same: a failed close still frees the descriptor.
+  bool Close(int descriptor) override { return mReal.Close(descriptor) && !mFails(kClose); }
+  size_t RegularFileSize(int descriptor) override {
+    mFails(kOther);
+    return mReal.RegularFileSize(descriptor);
+  }
+
+ private:
+  NFile::ZSystem& mReal;
+  std::function<bool(ZCall)> mFails;
+  NFile::ZNotCreated mNotCreated;
+};
+
+// A hook that fails the `nth` call of `call` (counted from 1), and no other.
+std::function<bool(ZFaultySystem::ZCall)> FailingThe(int nth, ZFaultySystem::ZCall call) {
+  auto seen = std::make_shared<int>(0);
+  return [=](ZFaultySystem::ZCall made) { return made == call && ++*seen == nth; };
+}
+
+// Whatever fails while a file is replaced, the old file stays as it was and
+// no other file is left; where no new file may be created, the file is
+// written in place.
+TEST(FileTest, SaveLeavesTheOldFileWholeWhateverFails) {
+  using Call = ZFaultySystem;
+  ScratchDirectory directory;
+  const std::string oldBytes = Pattern(5000), newBytes = Pattern(1100000).substr(7);
+  struct Case {
+    const char* what;
+    std::function<bool(Call::ZCall)> fails;
+    NFile::ZNotCreated notCreated;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"nothing fails", [](Call::ZCall) { return false; }, NFile::ZNotCreated::kFailed, true},
+      {"no new file may be created: written in place", FailingThe(1, Call::kCreateNew),
+       NFile::ZNotCreated::kRefused, true},
+      {"the new file cannot be created", FailingThe(1, Call::kCreateNew), NFile::ZNotCreated::kFailed, false},
+      {"every name is taken", [](Call::ZCall call) { return call == Call::kCreateNew; },
+       NFile::ZNotCreated::kNameTaken, false},
+      {"the first write fails part way", FailingThe(1, Call::kWrite), NFile::ZNotCreated::kFailed, false},
+      {"the third write fails part way", FailingThe(3, Call::kWrite), NFile::ZNotCreated::kFailed, false},
+      {"the sync fails", FailingThe(1, Call::kSync), NFile::ZNotCreated::kFailed, false},
+      {"the close fails", FailingThe(1, Call::kClose), NFile::ZNotCreated::kFailed, false},
+      {"the rename fails", FailingThe(1, Call::kMoveOver), NFile::ZNotCreated::kFailed, false},
+  };
+  const Text path = directory.Path(TAVREL_TEXT("t.csv"));
+  const std::string target = directory.Name() + "/t.csv";
+  // Written in blocks as Save writes them, so that a write fails part way.
+  const auto writeBlocks = [&newBytes](std::ostream* out) {
+    const size_t block = 262144;
+    for (size_t at = 0; at < newBytes.size(); at += block) {
+      out->write(newBytes.data() + at, static_cast<std::streamsize>(std::min(block, newBytes.size() - at)));
+    }
+  };
+  for (const Case& c : cases) {
+    directory.Write(TAVREL_TEXT("t.csv"), oldBytes);
+    ZFaultySystem system(c.fails, c.notCreated);
+    EXPECT_EQ(NFile::SaveFile(path, writeBlocks, system), c.saved) << c.what;
+    EXPECT_TRUE(NTableFiles::FileBytes(target) == (c.saved ? newBytes : oldBytes)) << c.what;
+    EXPECT_EQ(SortedNames(directory.Name()), std::vector<std::string>{"t.csv"}) << c.what;
+  }
+  // An exception from the writer passes through; the new file goes.
+  directory.Write(TAVREL_TEXT("t.csv"), oldBytes);
+  const auto throwing = [](std::ostream* out) {
+    out->write("partly", 6);
+    throw std::bad_alloc();
+  };
+  EXPECT_THROW(NFile::SaveFile(path, throwing), std::bad_alloc);
+  EXPECT_TRUE(NTableFiles::FileBytes(target) == oldBytes);
+  EXPECT_EQ(SortedNames(directory.Name()), std::vector<std::string>{"t.csv"});
+}
+
+#if !defined(_WIN32)
+// A process killed before any one of the system calls a save makes leaves the
+// old file whole up to the rename, the new one whole from it on, and at most
+// its own new file beside it.
+TEST(FileTest, SaveKilledAtEachCallLeavesTheOldFileOrTheNew) {
+  ScratchDirectory directory;
+  const std::string oldBytes = Pattern(3000), newBytes = Pattern(1000000).substr(1);
+  const Text path = directory.Path(TAVREL_TEXT("t.csv"));
+  // The calls of one save, in order.
+  std::vector<ZFaultySystem::ZCall> calls;
+  directory.Write(TAVREL_TEXT("t.csv"), oldBytes);
+  ZFaultySystem recording([&calls](ZFaultySystem::ZCall call) {
+    calls.push_back(call);
+    return false;
+  });
+  ASSERT_TRUE(NFile::SaveFile(path, Putting(newBytes), recording));
+  const auto rename = std::find(calls.begin(), calls.end(), ZFaultySystem::kMoveOver);
+  ASSERT_NE(rename, calls.end());
+  for (size_t killedAt = 0; killedAt <= calls.size(); ++killedAt) {
+    directory.Write(TAVREL_TEXT("t.csv"), oldBytes);
+    const int status = NTableFiles::RunInChild(
+        [&] {
+          size_t made = 0;
+          ZFaultySystem killing([&made, killedAt](ZFaultySystem::ZCall) {
+            if (made++ == killedAt) kill(getpid(), SIGKILL);
+            return false;
+          });
+          NFile::SaveFile(path, Putting(newBytes), killing);
+        });
+    const std::string moment = "killed before call " + std::to_string(killedAt) + " of " + std::to_string(calls.size());
+    EXPECT_EQ(WIFSIGNALED(status), killedAt < calls.size()) << moment;
+    const bool killedAfterRename = killedAt > static_cast<size_t>(rename - calls.begin());
+    EXPECT_EQ(NTableFiles::ExpectWholeAfterStop(directory.Name(), "t.csv", oldBytes, newBytes, moment),
+              killedAfterRename)
+        << moment;
+  }
+}
+#endif
 
 }  // namespace

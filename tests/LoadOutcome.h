@@ -1,5 +1,5 @@
-// What a load does to a table, through a chosen split, for the tests that
-// compare the record scanner with the Boost.Regex reference.
+// What a load does to a table, for the tests that compare the record scanner
+// with the matcher alone.
 
 #ifndef TAVREL_TESTS_LOADOUTCOME_H_
 #define TAVREL_TESTS_LOADOUTCOME_H_
@@ -9,23 +9,12 @@
 
 #include <vector>
 
-#include "Tavrel/Tokenizer.h"
 #include "tests/LogRecords.h"
 #include "tests/TableFiles.h"
 
 namespace NLoadOutcome {
 
 typedef NTableFiles::Text Text;
-
-// Every split runs through `split` while it lives.
-class SplitScope {
- public:
-  explicit SplitScope(NTokenizer::ZSplit split) : mPrevious(NTokenizer::GetSplit()) { NTokenizer::SetSplit(split); }
-  ~SplitScope() { NTokenizer::SetSplit(mPrevious); }
-
- private:
-  const NTokenizer::ZSplit mPrevious;
-};
 
 // Collects the texts logged while it lives into `logged`.
 class LogCapture {
@@ -51,10 +40,9 @@ struct Loaded {
   }
 };
 
-// What `load(ZCSVTable*)` does to a marked table through `split`.
+// What `load(ZCSVTable*)` does to a marked table.
 template <class Load>
-Loaded LoadThrough(NTokenizer::ZSplit split, Load&& load) {
-  const SplitScope scope(split);
+Loaded LoadInto(Load&& load) {
   Loaded outcome;
   ZCSVTable table = NTableFiles::MarkedTable();
   {

@@ -14,13 +14,15 @@
 #include <thread>
 #include <vector>
 
-#include "Tavrel/RecordScanner.h"
-#include "Tavrel/Tokenizer.h"
+#include "Tavrel/Division.h"
+#include "Tavrel/Load.h"
+#include "Tavrel/Matcher.h"
 #include "tests/LoadOutcome.h"
 #include "tests/LogRecords.h"
 #include "tests/SplitTexts.h"
 #include "tests/TableFiles.h"
 #include "tests/TestText.h"
+#include "tests/testing/Splits.h"
 
 namespace {
 
@@ -241,8 +243,8 @@ TEST(LoadTest, RegexFailureIsLoggedAndLeavesTheTableAlone) {
   std::string description;
   try {
     Text text = Widen(bytes);
-    NTokenizer::ZTokenList tokens;
-    NTokenizer::SplitRecords(&text, TAVREL_TEXT(';'), &tokens);
+    NMatcher::ZTokenList tokens;
+    NMatcher::SplitRecords(&text, TAVREL_TEXT(';'), &tokens);
   } catch (const std::runtime_error& error) {
     description = error.what();
   }
@@ -362,20 +364,20 @@ Text ManyBlocksOfRecords(const Text& extra, size_t to) {
   return TAVREL_TEXT("id;note;place;empty\n") + RecordsWith(extra, 0, 6000) + longField + RecordsWith(extra, 6000, to);
 }
 
-// Files of many blocks load block by block as the reference loads them
+// Files of many blocks load block by block as the matcher alone loads them
 // whole: quoted fields across block ends, in each encoding; a record wider
 // than the first, the scanner handing over and a quotation mark never
 // closed, each blocks into the file.
-TEST(LoadTest, FilesOfManyBlocksLoadAsTheReferenceLoadsThemWhole) {
-  if (NTokenizer::GetSplit() == NTokenizer::ZSplit::kReference) GTEST_SKIP() << "runs through both splits itself";
+TEST(LoadTest, FilesOfManyBlocksLoadAsTheMatcherAloneLoadsThemWhole) {
+  if (NLoad::kSplit == NDivision::ZSplit::kMatcher) GTEST_SKIP() << "runs through both splits itself";
   const Text extra = TAVREL_TEXT("\x20AC \xD83D\xDE00 \x6771");
   const Text text = ManyBlocksOfRecords(extra, 30000);
   const Text start = ManyBlocksOfRecords(extra, 8000);
   const Text wider = start + TAVREL_TEXT("a;b;c;d;e\n") + RecordsWith(extra, 8000, 8100);
   // Long enough for the scanner to hand over even in a text of this length.
   const Text handedOver = start + NSplitTexts::StrayQuoteRun(8000) + RecordsWith(extra, 8000, 12000);
-  const NRecordScanner::ZBudget budget = NRecordScanner::SafeBudget(handedOver.size(), ';');
-  EXPECT_LT(NRecordScanner::FirstSearchOverBudget(handedOver.data(), handedOver.size(), ';', budget),
+  const NRecordScanner::ZBudget budget = NDivision::SafeBudget(handedOver.size(), ';');
+  EXPECT_LT(NTesting::FirstSearchOverBudget(handedOver.data(), handedOver.size(), ';', budget),
             handedOver.size());
   const Text neverClosed = start + TAVREL_TEXT("x;\"never\nclosed");
   const struct {
@@ -397,15 +399,17 @@ TEST(LoadTest, FilesOfManyBlocksLoadAsTheReferenceLoadsThemWhole) {
   ScratchDirectory directory;
   for (const auto& c : cases) {
     const Text path = directory.Write(TAVREL_TEXT("blocks.csv"), c.bytes);
-    const auto load = [&](ZCSVTable* table) { return table->Load(path.c_str()); };
-    const NLoadOutcome::Loaded reference = NLoadOutcome::LoadThrough(NTokenizer::ZSplit::kReference, load);
-    EXPECT_EQ(reference.loaded, c.loaded) << c.name;
-    EXPECT_GT(reference.cells.size(), 5000u) << c.name;
-    const NLoadOutcome::Loaded scanned = NLoadOutcome::LoadThrough(NTokenizer::ZSplit::kScanner, load);
-    EXPECT_EQ(scanned.loaded, reference.loaded) << c.name;
-    EXPECT_EQ(scanned.logged, reference.logged) << c.name;
-    EXPECT_EQ(scanned.cells.size(), reference.cells.size()) << c.name;
-    EXPECT_TRUE(scanned.cells == reference.cells) << c.name;  // too long to print
+    const NLoadOutcome::Loaded matcher = NLoadOutcome::LoadInto([&](ZCSVTable* table) {
+      return NTesting::LoadFile(path.c_str(), NDivision::ZSplit::kMatcher, table);
+    });
+    EXPECT_EQ(matcher.loaded, c.loaded) << c.name;
+    EXPECT_GT(matcher.cells.size(), 5000u) << c.name;
+    const NLoadOutcome::Loaded scanned =
+        NLoadOutcome::LoadInto([&](ZCSVTable* table) { return table->Load(path.c_str()); });
+    EXPECT_EQ(scanned.loaded, matcher.loaded) << c.name;
+    EXPECT_EQ(scanned.logged, matcher.logged) << c.name;
+    EXPECT_EQ(scanned.cells.size(), matcher.cells.size()) << c.name;
+    EXPECT_TRUE(scanned.cells == matcher.cells) << c.name;  // too long to print
   }
 }
 

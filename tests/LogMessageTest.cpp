@@ -50,7 +50,7 @@ TEST_F(LogMessageTest, SendsTheTextWithOneLineFeedAppended) {
     records_.clear();
     auto* message = new ZMessageStream;
     *message << c.message.c_str();
-    LogMessage(message, "Tavrel/Tokenizer.cpp", 222, 256, Logging::kError);
+    LogMessage(message, "Tavrel/BlockLoader.cpp", 222, 256, Logging::kError);
     ASSERT_EQ(records_.size(), 1u) << Hex(c.message);
     EXPECT_EQ(Hex(records_[0].text), Hex(c.expected)) << Hex(c.message);
   }

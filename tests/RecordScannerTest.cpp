@@ -9,14 +9,18 @@
 #include <string>
 #include <vector>
 
-#include "Tavrel/SplitTrace.h"
-#include "Tavrel/Tokenizer.h"
+#include "Tavrel/Division.h"
+#include "Tavrel/Inspect.h"
+#include "Tavrel/Load.h"
+#include "Tavrel/Matcher.h"
 #include "tests/LoadOutcome.h"
 #include "tests/SplitTexts.h"
 #include "tests/TableFiles.h"
+#include "tests/testing/Splits.h"
 
 namespace {
 
+using NDivision::ZSplit;
 using NRecordScanner::ZBudget;
 using NRecordScanner::ZMatch;
 using NSplitTexts::Repeat;
@@ -26,19 +30,19 @@ using NTableFiles::Text;
 
 const ZBudget kUnlimited = {~uint64_t(0), ~uint64_t(0)};
 
-// What a split gives: its tokens as the reference stores them (each cut at
-// its first NUL), or that the matcher failed.
+// What a split gives: its tokens as the matcher stores them (each cut at its
+// first NUL), or that the matcher failed.
 struct Split {
   std::vector<Text> tokens;
   bool failed = false;
   bool operator==(const Split& other) const { return tokens == other.tokens && failed == other.failed; }
 };
 
-Split ReferenceSplit(Text text, ZChar separator) {
+Split MatcherSplit(Text text, ZChar separator) {
   Split split;
-  NTokenizer::ZTokenList tokens;
+  NMatcher::ZTokenList tokens;
   try {
-    NTokenizer::SplitRecords(&text, separator, &tokens);
+    NMatcher::SplitRecords(&text, separator, &tokens);
   } catch (const std::runtime_error&) {
     split.failed = true;
   }
@@ -46,7 +50,7 @@ Split ReferenceSplit(Text text, ZChar separator) {
   return split;
 }
 
-// The scanner's split of `text` (a final LF added as the reference adds it)
+// The scanner's split of `text` (a final LF added as the matcher adds it)
 // under `budget`; true when it kept the whole text.
 bool ScannerSplit(Text text, ZChar separator, const ZBudget& budget, Split* split) {
   if (!text.empty() && text.back() != '\n') text.push_back('\n');
@@ -76,7 +80,7 @@ TEST(RecordScannerTest, SplitsAsTheMatcherDoesAtEverySeparator) {
     for (ZChar separator : kSeparators) {
       Split scanned;
       EXPECT_TRUE(ScannerSplit(text, separator, kUnlimited, &scanned));
-      EXPECT_EQ(scanned, ReferenceSplit(text, separator))
+      EXPECT_EQ(scanned, MatcherSplit(text, separator))
           << testing::PrintToString(text) << " at " << int(separator);
     }
   }
@@ -167,14 +171,14 @@ TEST(RecordScannerTest, HandsOverExactlyWhereASearchExceedsTheBudget) {
     const ZBudget cost = CostOf(c.text, ';');
     Split scanned;
     EXPECT_TRUE(ScannerSplit(c.text, ';', cost, &scanned)) << c.name;
-    EXPECT_EQ(scanned, ReferenceSplit(c.text, ';')) << c.name;
+    EXPECT_EQ(scanned, MatcherSplit(c.text, ';')) << c.name;
 
     const ZBudget fewerSteps = {cost.steps - 1, cost.depth};
     const ZBudget lessDepth = {cost.steps, cost.depth - 1};
     for (const ZBudget& budget : {cost, fewerSteps, lessDepth}) {
       Text text = c.text + TAVREL_TEXT("\n");
       const auto anyMatch = [](const ZMatch&) { return true; };
-      EXPECT_EQ(NRecordScanner::FirstSearchOverBudget(text.data(), text.size(), ';', budget),
+      EXPECT_EQ(NTesting::FirstSearchOverBudget(text.data(), text.size(), ';', budget),
                 NRecordScanner::Scan(text.data(), text.size(), ';', budget, anyMatch))
           << c.name;
     }
@@ -200,15 +204,16 @@ TEST(RecordScannerTest, CountsEveryStartTheMatcherTries) {
 }
 
 // What LoadText does with `text` through `split`.
-NLoadOutcome::Loaded LoadThrough(NTokenizer::ZSplit split, Text text, ZChar separator) {
-  return NLoadOutcome::LoadThrough(split, [&](ZCSVTable* table) { return NTokenizer::LoadText(&text, separator, table); });
+NLoadOutcome::Loaded LoadThrough(ZSplit split, Text text, ZChar separator) {
+  return NLoadOutcome::LoadInto(
+      [&](ZCSVTable* table) { return NTesting::LoadText(&text, separator, split, table); });
 }
 
 // Around the matcher's own limits the scanner hands over, so Load succeeds
 // and fails exactly where the matcher does, logging the same error; after a
 // first record the matcher splits only the rest, or all when it gives up.
 TEST(RecordScannerTest, LoadFailsExactlyWhereTheMatcherGivesUp) {
-  if (NTokenizer::GetSplit() == NTokenizer::ZSplit::kReference) GTEST_SKIP() << "runs through both splits itself";
+  if (NLoad::kSplit == ZSplit::kMatcher) GTEST_SKIP() << "runs through both splits itself";
   struct Case {
     const char* name;
     std::function<Text(size_t)> text;
@@ -230,12 +235,12 @@ TEST(RecordScannerTest, LoadFailsExactlyWhereTheMatcherGivesUp) {
   for (const Case& c : cases) {
     for (size_t k : {c.lastToPass, c.lastToPass + 1}) {
       const Text text = c.text(k);
-      const NLoadOutcome::Loaded scanned = LoadThrough(NTokenizer::ZSplit::kScanner, text, ';');
+      const NLoadOutcome::Loaded scanned = LoadThrough(ZSplit::kScanner, text, ';');
       if (c.anyPointerSize || sizeof(void*) == 8) {
         EXPECT_EQ(scanned.loaded, k == c.lastToPass) << c.name << ", k = " << k;
         EXPECT_EQ(scanned.logged.size(), k == c.lastToPass ? 0u : 1u) << c.name << ", k = " << k;
       }
-      EXPECT_TRUE(scanned == LoadThrough(NTokenizer::ZSplit::kReference, text, ';')) << c.name << ", k = " << k;
+      EXPECT_TRUE(scanned == LoadThrough(ZSplit::kMatcher, text, ';')) << c.name << ", k = " << k;
     }
   }
 }
@@ -247,52 +252,50 @@ TEST(RecordScannerTest, SafeBudgetStaysFarFromTheMatchersLimits) {
   const Text neverClosed = TAVREL_TEXT("\"") + Repeat(TAVREL_TEXT("a\"\""), 3428);
   const Text strayQuote = Repeat(TAVREL_TEXT("a"), 14134) + TAVREL_TEXT("\"");
   for (const Text& text : {neverClosed, strayQuote}) {
-    const ZBudget budget = NRecordScanner::SafeBudget(text.size() + 1, ';');
+    const ZBudget budget = NDivision::SafeBudget(text.size() + 1, ';');
     EXPECT_GT(CostOf(text, ';').steps, 4 * budget.steps) << text.size();
   }
 
   // A quoted field as long as the budget allows stays with the scanner, and
   // the matcher splits it alike.
-  const ZBudget budget = NRecordScanner::SafeBudget(2u << 20, ';');
+  const ZBudget budget = NDivision::SafeBudget(2u << 20, ';');
   const uint64_t span = std::min(budget.depth, budget.steps - 2);  // an attempt costs its span and two
   const Text deep = TAVREL_TEXT("\"") + Repeat(TAVREL_TEXT("\"\""), (span - 2) / 2) + TAVREL_TEXT("\";x");
   Split scanned;
-  EXPECT_TRUE(ScannerSplit(deep, ';', NRecordScanner::SafeBudget(deep.size() + 1, ';'), &scanned));
-  EXPECT_TRUE(scanned == ReferenceSplit(deep, ';'));
+  EXPECT_TRUE(ScannerSplit(deep, ';', NDivision::SafeBudget(deep.size() + 1, ';'), &scanned));
+  EXPECT_TRUE(scanned == MatcherSplit(deep, ';'));
 }
 
 // The fields TraceSplit reports as tokens (each field cut at its first NUL,
-// then its terminator), through `split`; failed when it reports failure.
-Split TracedSplit(NTokenizer::ZSplit split, Text text, ZChar separator) {
+// then its terminator); failed when it reports failure.
+Split TracedSplit(Text text, ZChar separator) {
   if (!text.empty() && text.back() != '\n') text.push_back('\n');
-  const NTokenizer::ZSplit previous = NTokenizer::GetSplit();
-  NTokenizer::SetSplit(split);
   Split traced;
-  traced.failed = !NTokenizer::TraceSplit(text, separator, [&](const NTokenizer::ZFieldSpan& span) {
+  traced.failed = !NInspect::TraceSplit(text, separator, [&](const NInspect::ZFieldSpan& span) {
     EXPECT_EQ(span.quoted, span.end > span.begin && text[span.begin] == '"');
     traced.tokens.push_back(text.substr(span.begin, span.end - span.begin).c_str());
     traced.tokens.push_back(Text(1, text[span.end]));
   });
-  NTokenizer::SetSplit(previous);
   return traced;
 }
 
-// TraceSplit places exactly the reference's fields, through either split:
-// where the scanner hands over, from the matcher's matches in the rest, and
-// where the matcher gives up, none.
-TEST(RecordScannerTest, TraceSplitReportsTheReferencesFieldsWithTheirPlaces) {
-  if (NTokenizer::GetSplit() == NTokenizer::ZSplit::kReference) GTEST_SKIP() << "runs through both splits itself";
-  const auto expectTheReferencesFields = [](const Text& text, ZChar separator) {
-    const Split reference = ReferenceSplit(text, separator);
-    const Split scanned = TracedSplit(NTokenizer::ZSplit::kScanner, text, separator);
-    EXPECT_EQ(scanned.failed, reference.failed) << testing::PrintToString(text) << " at " << int(separator);
-    if (!reference.failed) {
-      EXPECT_EQ(scanned, reference) << testing::PrintToString(text) << " at " << int(separator);
+// TraceSplit places exactly the matcher's fields: where the scanner hands
+// over, from the matcher's matches in the rest, and where the matcher gives
+// up, none.
+TEST(RecordScannerTest, TraceSplitReportsTheMatchersFieldsWithTheirPlaces) {
+  if (NLoad::kSplit == ZSplit::kMatcher) GTEST_SKIP() << "the trace does not depend on the split Load runs";
+  const auto expectTheMatchersFields = [](const Text& text, ZChar separator) {
+    const Split matcher = MatcherSplit(text, separator);
+    const Split traced = TracedSplit(text, separator);
+    EXPECT_EQ(traced.failed, matcher.failed) << testing::PrintToString(text) << " at " << int(separator);
+    if (matcher.failed) {
+      EXPECT_TRUE(traced.tokens.empty()) << testing::PrintToString(text) << " at " << int(separator);
+    } else {
+      EXPECT_EQ(traced, matcher) << testing::PrintToString(text) << " at " << int(separator);
     }
-    EXPECT_EQ(scanned, TracedSplit(NTokenizer::ZSplit::kReference, text, separator));
   };
   for (const Text& text : kTrickyTexts) {
-    for (ZChar separator : kSeparators) expectTheReferencesFields(text, separator);
+    for (ZChar separator : kSeparators) expectTheMatchersFields(text, separator);
   }
   // The scanner hands these over after their first record; the matcher splits
   // the rest of the first, and gives up on the second.
@@ -300,14 +303,14 @@ TEST(RecordScannerTest, TraceSplitReportsTheReferencesFieldsWithTheirPlaces) {
   const Text strayQuoteRun = record + Repeat(TAVREL_TEXT("a"), 300) + TAVREL_TEXT("\"\nx;\"y\"\n");
   const Text neverClosed = record + TAVREL_TEXT("1;\"") + Repeat(TAVREL_TEXT("a\"\""), 3428);
   for (const Text& text : {strayQuoteRun, neverClosed}) {
-    const size_t handOverAt =
-        NRecordScanner::FirstSearchOverBudget(text.data(), text.size(), ';', NRecordScanner::SafeBudget(text.size(), ';'));
+    const size_t handOverAt = NTesting::FirstSearchOverBudget(text.data(), text.size(), ';',
+                                                              NDivision::SafeBudget(text.size(), ';'));
     EXPECT_GT(handOverAt, 0u);
     EXPECT_LT(handOverAt, text.size());
-    expectTheReferencesFields(text, ';');
+    expectTheMatchersFields(text, ';');
   }
-  EXPECT_FALSE(TracedSplit(NTokenizer::ZSplit::kScanner, strayQuoteRun, ';').failed);
-  EXPECT_TRUE(TracedSplit(NTokenizer::ZSplit::kScanner, neverClosed, ';').failed);
+  EXPECT_FALSE(TracedSplit(strayQuoteRun, ';').failed);
+  EXPECT_TRUE(TracedSplit(neverClosed, ';').failed);
 }
 
 }  // namespace

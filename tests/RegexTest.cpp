@@ -39,15 +39,14 @@ TEST(RegexTest, TraitsMatchCodeUnits) {
       {TAVREL_TEXT("(a)\\1"), TAVREL_TEXT("aa"), true},
   };
   for (const auto& c : cases) {
-    const boost::basic_regex<ZChar, ZRegexTraits<ZChar>> regex(c.pattern);
+    const ZRegex regex(c.pattern);
     EXPECT_EQ(boost::regex_match(c.text, regex), c.matches)
         << NTestText::Hex(c.pattern) << " on " << NTestText::Hex(c.text);
   }
 }
 
 TEST(RegexTest, UnknownClassIsAnError) {
-  EXPECT_THROW((boost::basic_regex<ZChar, ZRegexTraits<ZChar>>(Text(TAVREL_TEXT("[[:nope:]]")))),
-               boost::regex_error);
+  EXPECT_THROW(ZRegex(Text(TAVREL_TEXT("[[:nope:]]"))), boost::regex_error);
 }
 
 }  // namespace

@@ -1,16 +1,25 @@
-// Helpers for the tests of loading and saving: tables as nested vectors, and files in a
-// scratch directory named by UTF-16 paths.
+// Helpers for the tests of loading and saving: tables as nested vectors, files in a
+// scratch directory named by UTF-16 paths, and what a stopped save leaves behind.
 
 #ifndef TAVREL_TESTS_TABLEFILES_H_
 #define TAVREL_TESTS_TABLEFILES_H_
 
 #include <Tavrel/Tavrel.h>
 #include <gtest/gtest.h>
+#if !defined(_WIN32)
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/File/File.h"
@@ -88,6 +97,72 @@ class ScratchDirectory {
  private:
   std::string mName;
 };
+
+// The bytes of the file at `path`; empty when there is none.
+inline std::string FileBytes(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// True when `name` is one a save gives the new file of `target` while it
+// writes it: "." target "." twelve of a-z and 2-7 ".tmp".
+inline bool IsTemporaryName(const std::string& name, const std::string& target) {
+  const std::string start = "." + target + ".", end = ".tmp";
+  const size_t randomUnits = 12;
+  if (name.size() != start.size() + randomUnits + end.size()) return false;
+  if (name.compare(0, start.size(), start) != 0 || name.compare(name.size() - end.size(), end.size(), end) != 0)
+    return false;
+  for (size_t i = start.size(); i < start.size() + randomUnits; ++i) {
+    if (!((name[i] >= 'a' && name[i] <= 'z') || (name[i] >= '2' && name[i] <= '7'))) return false;
+  }
+  return true;
+}
+
+// Expects that a save of `target` in `directory`, stopped at some moment that
+// `moment` names, left the target whole, with `oldBytes` or `newBytes`, and
+// beside it at most one file, the save's own new one, which it then removes
+// as a host would. Returns true when the target holds the new bytes.
+inline bool ExpectWholeAfterStop(const std::filesystem::path& directory, const std::string& target,
+                                 const std::string& oldBytes, const std::string& newBytes,
+                                 const std::string& moment) {
+  const std::string held = FileBytes(directory / target);
+  EXPECT_TRUE(held == oldBytes || held == newBytes)
+      << moment << ": " << target << " holds " << held.size() << " bytes, neither the old file nor the new";
+  std::vector<std::string> others;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    const std::string name = entry.path().filename().u8string();
+    if (name != target) others.push_back(name);
+  }
+  EXPECT_LE(others.size(), 1u) << moment;
+  for (const std::string& name : others) {
+    EXPECT_TRUE(IsTemporaryName(name, target)) << moment << ": " << name;
+    std::filesystem::remove(directory / name);
+  }
+  return held == newBytes;
+}
+
+#if !defined(_WIN32)
+// Runs `work` in a child process that then exits with status 0, kills the
+// child with SIGKILL once `killAfter` has passed (unless it has ended; never
+// with the largest duration), and returns its wait status. Call it while the
+// process has no other thread.
+inline int RunInChild(const std::function<void()>& work,
+                      std::chrono::microseconds killAfter = std::chrono::microseconds::max()) {
+  const pid_t child = fork();
+  if (child == 0) {
+    work();
+    _exit(0);
+  }
+  if (killAfter != std::chrono::microseconds::max()) {
+    std::this_thread::sleep_for(killAfter);
+    kill(child, SIGKILL);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+#endif
 
 }  // namespace NTableFiles
 

@@ -3,13 +3,18 @@
 #if !defined(_WIN32)
 #include <fcntl.h>
 #include <poll.h>
+#include <pwd.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -207,10 +212,116 @@ TEST_F(WriterTest, RefusesPathsItCannotWriteAndCreatesNothing) {
   }
 }
 
-TEST_F(WriterTest, TruncatesALongerFile) {
-  std::ofstream("t.csv", std::ios::binary) << std::string(1000, 'x');
-  EXPECT_TRUE(ZCSVTable(1, 1).Save(TAVREL_TEXT("t")));
-  EXPECT_EQ(ReadBytes("t.csv"), (Bytes{0xFF, 0xFE, 0x22, 0x00, 0x22, 0x00, 0x0D, 0x00}));
+// Every name under the working directory, its own included, relative to it:
+// a file left behind anywhere shows.
+std::set<std::string> NamesUnder() {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(".")) names.insert(entry.path().generic_u8string());
+  return names;
+}
+
+#if !defined(_WIN32)
+// The inode of `file`: a file replaced by another has a new one.
+ino_t Inode(const char* file) {
+  struct stat status = {};
+  EXPECT_EQ(stat(file, &status), 0) << file;
+  return status.st_ino;
+}
+
+// The permission bits of `file`.
+mode_t Mode(const char* file) {
+  struct stat status = {};
+  EXPECT_EQ(stat(file, &status), 0) << file;
+  return status.st_mode & 07777;
+}
+#endif
+
+// Save over what a name leads to: a longer file, a file with a second name,
+// symbolic links. The new bytes reach the file at the end of the links, and
+// no other name appears anywhere.
+TEST_F(WriterTest, SavesOverWhatTheNameLeadsTo) {
+  const Cells cells = {{TAVREL_TEXT("a"), TAVREL_TEXT("b\"c")}, {Text(), TAVREL_TEXT("x\ny")}};
+  const Bytes newBytes = Encoded(cells);
+  const auto writeOld = [](const char* name) { std::ofstream(name, std::ios::binary) << std::string(1000, 'x'); };
+#if !defined(_WIN32)
+  const mode_t umaskBits = umask(0);
+  umask(umaskBits);
+  ino_t oldInode = 0;
+#endif
+  struct Case {
+    const char* name;
+    std::function<void()> prepare;  // in the empty working directory
+    Text path;
+    const char* saved;  // the file that then holds the new bytes
+    std::function<void()> check;
+  };
+  const std::vector<Case> cases = {
+#if defined(_WIN32)
+      {"new file", [] {}, TAVREL_TEXT("t"), "t.csv", [] {}},
+      {"longer file", [&] { writeOld("t.csv"); }, TAVREL_TEXT("t"), "t.csv", [] {}},
+#else
+      {"new file: a new file's permissions", [] {}, TAVREL_TEXT("t"), "t.csv",
+       [&] { EXPECT_EQ(Mode("t.csv"), 0666 & ~umaskBits); }},
+      {"longer file: replaced, its permissions kept",
+       [&] {
+         writeOld("t.csv");
+         chmod("t.csv", 0640);
+         oldInode = Inode("t.csv");
+       },
+       TAVREL_TEXT("t"), "t.csv",
+       [&] {
+         EXPECT_EQ(Mode("t.csv"), 0640u);
+         EXPECT_NE(Inode("t.csv"), oldInode);
+       }},
+      {"symbolic link to another directory: the file there replaced",
+       [&] {
+         fs::create_directory("links");
+         fs::create_directory("data");
+         writeOld("data/d.csv");
+         fs::create_symlink("../data/d.csv", "links/t.csv");
+       },
+       TAVREL_TEXT("links/t"), "data/d.csv", [] { EXPECT_EQ(fs::read_symlink("links/t.csv"), "../data/d.csv"); }},
+      {"link to a link",
+       [&] {
+         fs::create_directory("data");
+         writeOld("data/d.csv");
+         fs::create_symlink("data/d.csv", "l.csv");
+         fs::create_symlink("l.csv", "t.csv");
+       },
+       TAVREL_TEXT("t"), "data/d.csv",
+       [] {
+         EXPECT_EQ(fs::read_symlink("t.csv"), "l.csv");
+         EXPECT_EQ(fs::read_symlink("l.csv"), "data/d.csv");
+       }},
+      {"link to no file yet: the file created",
+       [] {
+         fs::create_directory("data");
+         fs::create_symlink("data/d.csv", "t.csv");
+       },
+       TAVREL_TEXT("t"), "data/d.csv", [] { EXPECT_EQ(fs::read_symlink("t.csv"), "data/d.csv"); }},
+#endif
+      {"file with a second name: written in place, both names see it",
+       [&] {
+         writeOld("t.csv");
+         fs::create_hard_link("t.csv", "other.csv");
+       },
+       TAVREL_TEXT("t"), "t.csv",
+       [&] {
+         EXPECT_TRUE(fs::equivalent("t.csv", "other.csv"));
+         EXPECT_EQ(ReadBytes("other.csv"), newBytes);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.prepare();
+    std::set<std::string> expectedNames = NamesUnder();
+    EXPECT_TRUE(Table(cells).Save(c.path.c_str()));
+    EXPECT_EQ(ReadBytes(c.saved), newBytes);
+    c.check();
+    expectedNames.insert(std::string("./") + c.saved);
+    EXPECT_EQ(NamesUnder(), expectedNames);
+    RemoveAll();
+  }
 }
 
 TEST_F(WriterTest, LeavesTheTableUnchangedAndSavesTheSameFileTwice) {
@@ -494,6 +605,136 @@ TEST_F(WriterTest, ReportsAFullDevice) {
        }},
   };
   for (const Case& c : cases) EXPECT_FALSE(c.build().Save(TAVREL_TEXT("full"))) << c.name;
+}
+
+// Where no new file may take the name, Save writes the file in place; a file
+// it may not write it refuses, as it always has. Saved as another user than
+// root, whom no permission stops.
+TEST_F(WriterTest, WritesInPlaceWhereNoNewFileMayTakeTheName) {
+  const passwd* nobody = getpwnam("nobody");
+  if (geteuid() != 0 || nobody == nullptr) GTEST_SKIP() << "needs root and a user nobody, to save as another user";
+  // The other user must reach the working directory.
+  fs::permissions(".", fs::perms(0755));
+  const Cells cells = {{TAVREL_TEXT("new")}};
+  const Bytes oldBytes(1000, 'x'), newBytes = Encoded(cells);
+  struct Case {
+    const char* name;
+    mode_t directoryMode;
+    mode_t fileMode;  // of the old file; 0 for none
+    bool saved;
+  };
+  const Case cases[] = {
+      {"read-only directory, writable file", 0555, 0666, true},
+      {"sticky directory, another user's writable file", 01777, 0666, true},
+      {"read-only file", 0777, 0444, false},
+      {"read-only directory, no file", 0555, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::create_directory("d");
+    ino_t oldInode = 0;
+    if (c.fileMode != 0) {
+      std::ofstream("d/t.csv", std::ios::binary).write(reinterpret_cast<const char*>(oldBytes.data()), 1000);
+      chmod("d/t.csv", c.fileMode);
+      oldInode = Inode("d/t.csv");
+    }
+    chmod("d", c.directoryMode);
+    ZCSVTable table = Table(cells);
+    const int status = NTableFiles::RunInChild([&] {
+      if (setgid(nobody->pw_gid) != 0 || setuid(nobody->pw_uid) != 0) _exit(2);
+      if (!table.Save(TAVREL_TEXT("d/t"))) _exit(1);
+    });
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 2) << "could not become nobody";
+    EXPECT_EQ(WEXITSTATUS(status) == 0, c.saved);
+    const std::set<std::string> names = NamesUnder();
+    if (c.fileMode == 0) {
+      EXPECT_EQ(names, (std::set<std::string>{"./d"}));
+    } else {
+      EXPECT_EQ(ReadBytes("d/t.csv"), c.saved ? newBytes : oldBytes);
+      EXPECT_EQ(Inode("d/t.csv"), oldInode);
+      EXPECT_EQ(names, (std::set<std::string>{"./d", "./d/t.csv"}));
+    }
+    RemoveAll();
+  }
+}
+
+// A tmpfs of `megabytes` mounted on the directory `name`, which it makes,
+// and unmounted when this goes; mounted() tells whether the system let it be.
+class ZSmallDisk {
+ public:
+  ZSmallDisk(const char* name, int megabytes) : mName(name) {
+    fs::create_directory(name);
+    const std::string size = "size=" + std::to_string(megabytes) + "m";
+    mMounted = mount("tavrel-test", name, "tmpfs", 0, size.c_str()) == 0;
+    mError = errno;
+  }
+  ~ZSmallDisk() {
+    if (mMounted) umount2(mName.c_str(), MNT_DETACH);
+  }
+
+  bool mounted() const { return mMounted; }
+  int error() const { return mError; }
+
+ private:
+  std::string mName;
+  bool mMounted;
+  int mError;
+};
+
+// A disk too full for the new file: Save returns false, and the old file
+// stays byte for byte with nothing beside it. The new file needs room beside
+// the old one until it replaces it.
+TEST_F(WriterTest, LeavesTheOldFileWholeWhenTheDiskFills) {
+  const ZSmallDisk disk("small", 1);
+  if (!disk.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(disk.error());
+  const struct {
+    const char* name;
+    size_t oldBytes;
+    size_t cellUnits;  // of the new table's one cell
+  } cases[] = {
+      {"a new file larger than the disk", 1000, 1500000},
+      {"old and new each fit alone, not both", 600000, 300000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes oldBytes(c.oldBytes, 'x');
+    std::ofstream("small/t.csv", std::ios::binary).write(reinterpret_cast<const char*>(oldBytes.data()), c.oldBytes);
+    EXPECT_FALSE(Table({{Text(c.cellUnits, ZChar('n'))}}).Save(TAVREL_TEXT("small/t")));
+    EXPECT_TRUE(ReadBytes("small/t.csv") == oldBytes);
+    EXPECT_EQ(NamesUnder(), (std::set<std::string>{"./small", "./small/t.csv"}));
+  }
+}
+
+// A process killed while it saves a large table over a file, at moments spread
+// over the save and past its end: the file holds the old bytes or the new
+// ones, whole, and at most the save's own new file stays beside it.
+TEST_F(WriterTest, SaveKilledAtAnyMomentLeavesTheOldFileOrTheNew) {
+  const uint32_t rows = 50000, columns = 8;
+  ZCSVTable table(rows, columns);
+  for (uint32_t r = 0; r < rows; ++r) {
+    for (uint32_t c = 0; c < columns; ++c) table.Set(r, c, NTableFiles::Widen(std::to_string(r * c)).c_str());
+  }
+  const std::string oldBytes(5000, 'x');
+  const auto saveInAChild = [&table, &oldBytes](std::chrono::microseconds killAfter) {
+    std::ofstream("t.csv", std::ios::binary) << oldBytes;
+    return NTableFiles::RunInChild([&table] { table.Save(TAVREL_TEXT("t")); }, killAfter);
+  };
+  // Not killed: the new bytes, and how long a save in a child takes.
+  const auto start = std::chrono::steady_clock::now();
+  const int status = saveInAChild(std::chrono::microseconds::max());
+  const auto saveTakes = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::string newBytes = NTableFiles::FileBytes("t.csv");
+  ASSERT_GT(newBytes.size(), 5000000u);
+  // 24 moments from the start to a fifth past the end.
+  const int kMoments = 24, kMomentsInTheSave = 20;
+  for (int moment = 0; moment < kMoments; ++moment) {
+    const auto killAfter = saveTakes * moment / kMomentsInTheSave;
+    saveInAChild(killAfter);
+    NTableFiles::ExpectWholeAfterStop(".", "t.csv", oldBytes, newBytes,
+                                      "killed after " + std::to_string(killAfter.count()) +
+                                          " µs of a save that takes " + std::to_string(saveTakes.count()));
+  }
 }
 
 #endif  // !defined(_WIN32)

@@ -1,6 +1,9 @@
 #include "platform/File/File.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/File/System.h"
@@ -12,40 +15,149 @@ namespace {
 // Read in blocks of this size; larger reads go straight to the reader.
 const size_t kReadBufferBytes = size_t(1) << 16;
 
+// Of a long name, the temporary file's name keeps this many bytes (UTF-16
+// units on Windows), so that its own stays within the systems' 255.
+const size_t kNameKeptInTemporary = 200;
+// Names tried for a temporary file before giving up: each of them is taken
+// only if a file already has it.
+const int kTemporaryNamesTried = 100;
+
+#if defined(_WIN32)
+inline bool IsDirectorySeparator(wchar_t unit) { return unit == L'/' || unit == L'\\' || unit == L':'; }
+// A low surrogate, the second unit of a character.
+inline bool ContinuesCharacter(wchar_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+#else
+inline bool IsDirectorySeparator(char byte) { return byte == '/'; }
+// A UTF-8 continuation byte.
+inline bool ContinuesCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+#endif
+
+// 64 bits that differ from call to call and from process to process, without
+// a system call: names made of them rarely meet a file that has one already.
+uint64_t FreshBits() {
+  static std::atomic<uint32_t> calls(0);
+  uint64_t bits = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  bits ^= (uint64_t(calls++) << 32) ^ reinterpret_cast<uintptr_t>(&calls);
+  // SplitMix64's finaliser: every input bit reaches every output bit.
+  bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9u;
+  bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBu;
+  return bits ^ (bits >> 31);
+}
+
+// A name for a new file beside the file `target`, in its directory:
+// ".NAME.XXXXXXXXXXXX.tmp", NAME the name of `target` (its start when long),
+// the twelve X from `bits`.
+ZFileName TemporaryName(const ZFileName& target, uint64_t bits) {
+  const size_t start = BaseNameStart(target);
+  size_t kept = std::min(target.size() - start, kNameKeptInTemporary);
+  while (kept > 0 && start + kept < target.size() && ContinuesCharacter(target[start + kept])) --kept;
+  ZFileName name = target.substr(0, start);
+  name += '.';
+  name.append(target, start, kept);
+  name += '.';
+  const char kDigits[] = "abcdefghijklmnopqrstuvwxyz234567";  // 32: five bits each
+  for (int i = 0; i < 12; ++i, bits >>= 5) name += kDigits[bits & 31];
+  for (const char* tail = ".tmp"; *tail != 0; ++tail) name += *tail;
+  return name;
+}
+
+// Creates a new file beside `target`, with the access of `target` itself when
+// `accessOfTarget`, under a name no file has; stores the name in
+// `temporary`. Returns its descriptor, or -1 with the reason in `why`.
+int CreateTemporary(ZSystem& system, const ZFileName& target, bool accessOfTarget, ZFileName* temporary,
+                    ZNotCreated* why) {
+  for (int tries = 0; tries < kTemporaryNamesTried; ++tries) {
+    *temporary = TemporaryName(target, FreshBits());
+    const int descriptor = system.CreateNew(*temporary, accessOfTarget ? &target : nullptr, why);
+    if (descriptor >= 0 || *why != ZNotCreated::kNameTaken) return descriptor;
+  }
+  *why = ZNotCreated::kFailed;
+  return -1;
+}
+
+// A file that is removed when this goes, unless it was kept.
+class ZRemovedUnlessKept {
+ public:
+  ZRemovedUnlessKept(ZSystem* system, const ZFileName& name) : mSystem(system), mName(name), mKept(false) {}
+  ZRemovedUnlessKept(const ZRemovedUnlessKept&) = delete;
+  ZRemovedUnlessKept& operator=(const ZRemovedUnlessKept&) = delete;
+  ~ZRemovedUnlessKept() {
+    if (!mKept) mSystem->Remove(mName);
+  }
+
+  void Keep() { mKept = true; }
+
+ private:
+  ZSystem* mSystem;
+  ZFileName mName;
+  bool mKept;
+};
+
 }  // namespace
 
+size_t BaseNameStart(const ZFileName& name) {
+  size_t start = name.size();
+  while (start > 0 && !IsDirectorySeparator(name[start - 1])) --start;
+  return start;
+}
+
+bool SaveFile(const std::basic_string<ZChar>& path, const ZWriteBytes& write, ZSystem& system) {
+  ZFileName name;
+  if (!ToFileName(path, &name)) return false;
+  const ZTarget target = system.FindTarget(name);
+  if (target.way != ZTarget::kInPlace) {
+    ZFileName temporary;
+    ZNotCreated why;
+    const int descriptor =
+        CreateTemporary(system, target.name, target.way == ZTarget::kReplace, &temporary, &why);
+    if (descriptor >= 0) {
+      // Declared first, so the file is closed before it is removed.
+      ZRemovedUnlessKept removed(&system, temporary);
+      if (!ZFile(&system, descriptor).WriteAndClose(write, true) || !system.MoveOver(temporary, target.name)) {
+        return false;
+      }
+      removed.Keep();
+      return true;
+    }
+    if (why != ZNotCreated::kRefused) return false;
+  }
+  const int descriptor = system.OpenForWriting(name);
+  return descriptor >= 0 && ZFile(&system, descriptor).WriteAndClose(write, false);
+}
+
 std::unique_ptr<ZFile> ZFile::OpenForReading(const std::basic_string<ZChar>& path) {
-  return Open(path, NSystem::OpenForReading);
-}
-
-std::unique_ptr<ZFile> ZFile::OpenForWriting(const std::basic_string<ZChar>& path) {
-  return Open(path, NSystem::OpenForWriting);
-}
-
-std::unique_ptr<ZFile> ZFile::Open(const std::basic_string<ZChar>& path, int (*open)(const ZFileName&)) {
   ZFileName name;
   if (!ToFileName(path, &name)) return nullptr;
-  const int descriptor = open(name);
+  ZSystem& system = RealSystem();
+  const int descriptor = system.OpenForReading(name);
   if (descriptor < 0) return nullptr;
-  return std::unique_ptr<ZFile>(new ZFile(descriptor));
+  return std::unique_ptr<ZFile>(new ZFile(&system, descriptor));
 }
 
-ZFile::ZFile(int descriptor)
-    : mDescriptor(descriptor),
-      mSizeHint(NSystem::RegularFileSize(descriptor)),
+ZFile::ZFile(ZSystem* system, int descriptor)
+    : mSystem(system),
+      mDescriptor(descriptor),
+      mSizeHint(system->RegularFileSize(descriptor)),
       mWriteFailed(false),
       mReadBuffer(new char[kReadBufferBytes]) {
   setg(mReadBuffer.get(), mReadBuffer.get(), mReadBuffer.get());
 }
 
 ZFile::~ZFile() {
-  if (mDescriptor >= 0) NSystem::Close(mDescriptor);
+  if (mDescriptor >= 0) mSystem->Close(mDescriptor);
 }
 
 bool ZFile::Close() {
-  const bool closed = NSystem::Close(mDescriptor);
+  const bool closed = mSystem->Close(mDescriptor);
   mDescriptor = -1;
   return closed && !mWriteFailed;
+}
+
+bool ZFile::WriteAndClose(const ZWriteBytes& write, bool durable) {
+  std::ostream out(this);
+  write(&out);
+  const bool synced = !durable || (!mWriteFailed && mSystem->Sync(mDescriptor));
+  return Close() && synced;
 }
 
 ZFile::int_type ZFile::underflow() {
@@ -87,7 +199,7 @@ std::streamsize ZFile::xsputn(const char* bytes, std::streamsize count) {
   std::streamsize written = 0;
   while (written < count) {
     const std::ptrdiff_t put =
-        NSystem::Write(mDescriptor, bytes + written, static_cast<size_t>(count - written));
+        mSystem->Write(mDescriptor, bytes + written, static_cast<size_t>(count - written));
     if (put <= 0) {
       mWriteFailed = true;
       break;
@@ -98,7 +210,7 @@ std::streamsize ZFile::xsputn(const char* bytes, std::streamsize count) {
 }
 
 size_t ZFile::ReadSome(char* bytes, size_t count) {
-  const std::ptrdiff_t got = NSystem::Read(mDescriptor, bytes, count);
+  const std::ptrdiff_t got = mSystem->Read(mDescriptor, bytes, count);
   if (got < 0) throw std::ios_base::failure("the file could not be read");
   return static_cast<size_t>(got);
 }

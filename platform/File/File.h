@@ -1,5 +1,5 @@
 // The file layer: files named by UTF-16 paths, opened without waiting for a
-// peer and read or written through std::streambuf.
+// peer and read through std::streambuf, and saved whole.
 
 #ifndef TAVREL_PLATFORM_FILE_FILE_H_
 #define TAVREL_PLATFORM_FILE_FILE_H_
@@ -7,8 +7,10 @@
 #include <Tavrel/Char.h>
 
 #include <cstddef>
+#include <functional>
 #include <ios>
 #include <memory>
+#include <ostream>
 #include <streambuf>
 #include <string>
 
@@ -26,6 +28,34 @@ typedef std::string ZFileName;  // UTF-8
 // UTF-16 (an unpaired surrogate), so it names no file.
 bool ToFileName(const std::basic_string<ZChar>& path, ZFileName* name);
 
+class ZSystem;
+
+// The operating system's own file calls.
+ZSystem& RealSystem();
+
+// Puts into the stream it is given the bytes of a file.
+typedef std::function<void(std::ostream* out)> ZWriteBytes;
+
+// Writes the file at `path` with the bytes `write` puts into a stream, through
+// `system`. True when every byte reached the file and nothing failed after.
+//
+// A regular file with no other name (no hard link), or a name no file has
+// yet, is replaced whole: the bytes go to a new file in the same directory,
+// which is made durable, given the old file's access, and renamed over the
+// old one in one step. On any failure, an exception from `write` included, it
+// is removed and the old file is left as it was. At the end of symbolic
+// links, the file there is replaced and the links stay. The new file's name is
+// "." NAME "." twelve lower-case letters or digits ".tmp", NAME the old name
+// (its first 200 bytes, UTF-16 units on Windows, when longer): a process that
+// dies midway can leave it behind, and a host may remove it.
+//
+// Anything else is opened, emptied and written in place, and not made
+// durable, so a failure leaves what was written by then: a FIFO (one without
+// a reader fails at once), a device, a file with several names (each keeps
+// seeing the same file), and a file in a directory where the process may not
+// create one. A file that opening for writing refuses (read-only) is refused.
+bool SaveFile(const std::basic_string<ZChar>& path, const ZWriteBytes& write, ZSystem& system = RealSystem());
+
 // An open file as a stream buffer, for std::istream and std::ostream. Opening
 // never waits for a peer; reads and writes then wait as on any file. A read
 // error throws from underflow, which a stream turns into badbit; a failed
@@ -40,9 +70,6 @@ class ZFile : public std::streambuf {
   // FIFO without a writer opens at once and reads as empty; where a
   // directory opens, reading it fails.
   static std::unique_ptr<ZFile> OpenForReading(const std::basic_string<ZChar>& path);
-  // The file at `path` open for writing, created or emptied; null when it
-  // cannot be opened, among them a directory and a FIFO without a reader.
-  static std::unique_ptr<ZFile> OpenForWriting(const std::basic_string<ZChar>& path);
 
   ZFile(const ZFile&) = delete;
   ZFile& operator=(const ZFile&) = delete;
@@ -68,10 +95,13 @@ class ZFile : public std::streambuf {
   std::streamsize xsputn(const char* bytes, std::streamsize count) override;
 
  private:
-  explicit ZFile(int descriptor);
+  friend bool SaveFile(const std::basic_string<ZChar>&, const ZWriteBytes&, ZSystem&);
 
-  // Opens `path` with `open`, one of the system's two opening calls.
-  static std::unique_ptr<ZFile> Open(const std::basic_string<ZChar>& path, int (*open)(const ZFileName&));
+  ZFile(ZSystem* system, int descriptor);
+
+  // Writes to the file the bytes `write` puts into a stream, makes them
+  // durable when `durable`, and closes it. True when every step succeeded.
+  bool WriteAndClose(const ZWriteBytes& write, bool durable);
 
   // Reads at most `count` bytes into `bytes`; 0 at the end. Throws on a read error.
   size_t ReadSome(char* bytes, size_t count);
@@ -81,6 +111,7 @@ class ZFile : public std::streambuf {
   // out past the buffer.
   void KeepForPutBack(const char* handedOut, size_t count);
 
+  ZSystem* mSystem;
   int mDescriptor;  // -1 once closed
   size_t mSizeHint;
   bool mWriteFailed;

@@ -1,8 +1,12 @@
+// Without the min and max macros, which std::min would meet.
+#define NOMINMAX
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+#include <windows.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 
 #include "platform/File/System.h"
@@ -14,41 +18,114 @@ bool ToFileName(const std::basic_string<ZChar>& path, ZFileName* name) {
   return true;
 }
 
-namespace NSystem {
-
 namespace {
 
 // The C runtime counts bytes in an int.
 unsigned CountForRuntime(size_t count) { return static_cast<unsigned>(std::min<size_t>(count, INT_MAX)); }
 
-}  // namespace
+// Attributes with which opening a file for writing, emptied, fails: such a
+// file is written in place, where it fails as before.
+const DWORD kRefusedAttributes =
+    FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+// The name of the file open at `handle`, at the end of any symbolic links;
+// empty when the system cannot tell.
+ZFileName FinalName(HANDLE handle) {
+  ZFileName name(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = GetFinalPathNameByHandleW(handle, &name[0], static_cast<DWORD>(name.size()), 0);
+    if (length == 0) return ZFileName();
+    // Too small a buffer: the length asked for counts the terminating NUL.
+    if (length < name.size()) {
+      name.resize(length);
+      return name;
+    }
+    name.resize(length);
+  }
+}
 
 // Windows has no FIFOs in the file system, and opening a named pipe does not
 // wait for its server: no open waits here.
-int OpenForReading(const ZFileName& name) {
-  return _wopen(name.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+class ZWindowsSystem final : public ZSystem {
+ public:
+  int OpenForReading(const ZFileName& name) override {
+    return _wopen(name.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+  }
+
+  int OpenForWriting(const ZFileName& name) override {
+    return _wopen(name.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+  }
+
+  ZTarget FindTarget(const ZFileName& name) override {
+    const ZTarget inPlace = {ZTarget::kInPlace, ZFileName()};
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      return GetLastError() == ERROR_FILE_NOT_FOUND ? ZTarget{ZTarget::kCreate, name} : inPlace;
+    }
+    // Opened for no access at all: no other process's sharing mode stands in the way.
+    const HANDLE handle = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return inPlace;
+    BY_HANDLE_FILE_INFORMATION file;
+    ZTarget target = inPlace;
+    // A device (NUL, CON, a serial port, a named pipe) is no disk file.
+    if (GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &file) &&
+        file.nNumberOfLinks == 1 && (file.dwFileAttributes & kRefusedAttributes) == 0) {
+      // The name itself, unless it is a link: the file at its end.
+      target = {ZTarget::kReplace, (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? FinalName(handle) : name};
+      if (target.name.empty()) target = inPlace;
+    }
+    CloseHandle(handle);
+    return target;
+  }
+
+  // The new file's access is that of any new file in its directory: the
+  // permissions Windows keeps in the file (the read-only attribute) never
+  // reach a replaced file, which opening for writing would refuse.
+  int CreateNew(const ZFileName& name, const ZFileName*, ZNotCreated* why) override {
+    const int descriptor = _wopen(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
+                                  _S_IREAD | _S_IWRITE);
+    if (descriptor < 0) {
+      *why = errno == EEXIST ? ZNotCreated::kNameTaken
+             : errno == EACCES ? ZNotCreated::kRefused
+                               : ZNotCreated::kFailed;
+    }
+    return descriptor;
+  }
+
+  // Not ReplaceFileW: when it fails to move the new file, the old one can be
+  // gone already.
+  bool MoveOver(const ZFileName& from, const ZFileName& to) override {
+    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  }
+
+  bool Remove(const ZFileName& name) override { return _wunlink(name.c_str()) == 0; }
+
+  std::ptrdiff_t Read(int descriptor, char* bytes, size_t count) override {
+    return _read(descriptor, bytes, CountForRuntime(count));
+  }
+
+  std::ptrdiff_t Write(int descriptor, const char* bytes, size_t count) override {
+    return _write(descriptor, bytes, CountForRuntime(count));
+  }
+
+  // FlushFileBuffers, through the C runtime's descriptor.
+  bool Sync(int descriptor) override { return _commit(descriptor) == 0; }
+
+  bool Close(int descriptor) override { return _close(descriptor) == 0; }
+
+  size_t RegularFileSize(int descriptor) override {
+    struct _stat64 status;
+    if (_fstat64(descriptor, &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) return 0;
+    return static_cast<size_t>(status.st_size);
+  }
+};
+
+}  // namespace
+
+ZSystem& RealSystem() {
+  static ZWindowsSystem system;
+  return system;
 }
 
-int OpenForWriting(const ZFileName& name) {
-  return _wopen(name.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
-                _S_IREAD | _S_IWRITE);
-}
-
-std::ptrdiff_t Read(int descriptor, char* bytes, size_t count) {
-  return _read(descriptor, bytes, CountForRuntime(count));
-}
-
-std::ptrdiff_t Write(int descriptor, const char* bytes, size_t count) {
-  return _write(descriptor, bytes, CountForRuntime(count));
-}
-
-bool Close(int descriptor) { return _close(descriptor) == 0; }
-
-size_t RegularFileSize(int descriptor) {
-  struct _stat64 status;
-  if (_fstat64(descriptor, &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) return 0;
-  return static_cast<size_t>(status.st_size);
-}
-
-}  // namespace NSystem
 }  // namespace NFile

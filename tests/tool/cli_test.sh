@@ -260,6 +260,18 @@ check 1 - "cannot write : the name is empty" convert "$cities" ''
 check 1 - "cannot write /dev/null: Save would write /dev/null.csv instead" convert "$cities" /dev/null
 ln -s /dev/full full.csv
 check 1 - "cannot write full.csv: No space left on device" convert "$cities" full
+# A disk too full for the new file: the file it was to replace stays as it was.
+mkdir small-disk
+if mount -t tmpfs -o size=1m tavrel-test small-disk 2>/dev/null; then
+  "$tavrel" convert "$cities" small-disk/kept >/dev/null
+  cp small-disk/kept.csv kept-before.csv
+  check 1 - "cannot write small-disk/kept.csv: No space left on device" convert big.csv small-disk/kept
+  cmp -s small-disk/kept.csv kept-before.csv || fail "convert onto a full disk changed the file it was to replace"
+  [ "$(ls -A small-disk)" = kept.csv ] || fail "convert onto a full disk left: $(ls -A small-disk)"
+  umount small-disk
+else
+  echo "skipped: convert onto a full disk (cannot mount a tmpfs here)"
+fi
 [ -e samples.csv ] || [ -e samples/.csv ] || [ -e new ] || [ -e ..csv ] && fail "convert wrote beside or into a directory"
 if [ "$(id -u)" -ne 0 ]; then
   cp "$cities" unreadable.csv && chmod 000 unreadable.csv

@@ -1,34 +1,27 @@
 #include "Check.h"
 
-#include <Scrim/Buffers.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <cwchar>
-#include <istream>
-#include <memory>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <utility>
 
-#include "Tavrel/Reader.h"
-#include "Tavrel/SplitTrace.h"
+#include "Separators.h"
+#include "Tavrel/Inspect.h"
 #include "Text.h"
-#include "Util/TextConv.h"
-#include "platform/File/File.h"
 
 namespace tavrel_tool {
 namespace {
 
 typedef std::basic_string<ZChar> Text;
-using NReader::ZEncoding;
+using NInspect::ZEncoding;
+using NInspect::ZFieldSpan;
 
 const ZChar kLineFeed = 0x0A;
 const ZChar kQuote = 0x22;
-const int kSeparatorCount = 6;
 
 // Excerpts stop after this many code units, ended by "…".
 const size_t kExcerptUnits = 40;
@@ -144,7 +137,7 @@ struct RecordShape {
 RecordShape ShapeOf(const Text& text, ZChar separator) {
   RecordShape shape;
   uint64_t fields = 0;
-  shape.split = NTokenizer::TraceSplit(text, separator, [&](const NTokenizer::ZFieldSpan& span) {
+  shape.split = NInspect::TraceSplit(text, separator, [&](const ZFieldSpan& span) {
     ++fields;
     if (text[span.end] != kLineFeed) return;
     if (shape.records == 0) shape.fields_of_first = fields;
@@ -166,7 +159,7 @@ class SplitWalk {
   // (ascending) on the finding with the same index in `findings_`.
   void PlaceCells(std::vector<std::pair<size_t, size_t>> positions) { cells_to_place_ = std::move(positions); }
 
-  void Field(const NTokenizer::ZFieldSpan& span) {
+  void Field(const ZFieldSpan& span) {
     if (stopped_) return;
     if (span.begin > expected_) Dropped(expected_, span);
     if (row_ > 0 && column_ >= width_) return Stop(span);
@@ -207,7 +200,7 @@ class SplitWalk {
   // The text from `begin` up to the field `next` goes. Two quotation marks
   // just before an empty field are an empty quoted field: the cell is empty,
   // as written.
-  void Dropped(size_t begin, const NTokenizer::ZFieldSpan& next) {
+  void Dropped(size_t begin, const ZFieldSpan& next) {
     const size_t end = next.begin;
     if (end - begin == 2 && text_[begin] == kQuote && text_[begin + 1] == kQuote && next.end == next.begin) return;
     std::string message = "Load drops this text";
@@ -226,7 +219,7 @@ class SplitWalk {
 
   // A cell holds its field up to the first NUL, which only UTF-16 text can
   // hold (8-bit lines are cut at a NUL byte before the split).
-  void CutAtNul(const NTokenizer::ZFieldSpan& span) {
+  void CutAtNul(const ZFieldSpan& span) {
     const size_t value_end = span.quoted ? span.end - 1 : span.end;
     const auto value_begin = text_.begin() + static_cast<std::ptrdiff_t>(span.begin);
     const size_t nul = static_cast<size_t>(
@@ -242,7 +235,7 @@ class SplitWalk {
             Plural(value_end - nul - 1, "code unit", "code units") + " after it");
   }
 
-  void Stop(const NTokenizer::ZFieldSpan& span) {
+  void Stop(const ZFieldSpan& span) {
     Add(span.begin, FindingKind::kWiderRecord, Excerpt(text_, span.begin, span.end),
         "this record has more fields than the " + std::to_string(width_) +
             " of the first: Load stops at this field and returns false, leaving out this row and all after it");
@@ -314,7 +307,8 @@ void CheckEncoding(const std::string& bytes, ZEncoding encoding, size_t start, c
   const uint64_t line = 1 + static_cast<uint64_t>(std::count(bytes.begin(), beyond_ascii, '\n'));
   const size_t line_start = bytes.rfind('\n', first) == std::string::npos ? 0 : bytes.rfind('\n', first) + 1;
   const size_t line_end = std::min(bytes.find('\n', first), bytes.size());
-  const Text as_utf8 = UTF8ToWString(bytes.substr(line_start, line_end - line_start));
+  const Text as_utf8 =
+      NInspect::DecodeLine(ZEncoding::kUTF8, bytes.data() + line_start, line_end - line_start);
   const size_t start_in_text = lines.Start(line);
   PlacedFinding placed{start_in_text, Finding{}};
   placed.finding.kind = FindingKind::kUtf8WithoutMark;
@@ -334,26 +328,16 @@ bool ReadAsLoadDoes(const std::string& path, const Text& wide_path, std::string*
     *reason = "it is a directory";
     return false;
   }
-  const std::unique_ptr<NFile::ZFile> file = NFile::ZFile::OpenForReading(wide_path);
-  if (!file) {
-    *reason = std::strerror(errno);
-    return false;
+  switch (NInspect::ReadFile(wide_path, bytes)) {
+    case NInspect::ZReadResult::kNotOpened:
+      *reason = std::strerror(errno);
+      return false;
+    case NInspect::ZReadResult::kNotReadToEnd:
+      *reason = "it cannot be read to its end";
+      return false;
+    default:
+      return true;
   }
-  std::istream in(file.get());
-  // Read by the stream, which turns a read error into its bad bit.
-  bytes->clear();
-  char block[1 << 16];
-  while (in.read(block, sizeof block) || in.gcount() > 0) bytes->append(block, static_cast<size_t>(in.gcount()));
-  if (in.bad()) {
-    *reason = "it cannot be read to its end";
-    return false;
-  }
-  return true;
-}
-
-const char* SeparatorOptionName(int separator_id) {
-  static const char* const kNames[kSeparatorCount] = {",", ";", "|", ":", "#", "tab"};
-  return separator_id >= 0 && separator_id < kSeparatorCount ? kNames[separator_id] : "?";
 }
 
 bool LosesText(const Finding& finding) {
@@ -369,14 +353,10 @@ bool LosesText(const Finding& finding) {
 }
 
 std::vector<Finding> CheckBytes(const std::string& bytes, int separator_id) {
-  // This program, unlike the library, has no entry point to lend conversion its buffers.
-  SetTextConvBuffers(&NBuffers::GetTextConvBuffers());
-  std::istringstream in(bytes);
-  const ZEncoding encoding = NReader::ReadMark(in);
-  const size_t start = static_cast<size_t>(in.tellg());
-  in.seekg(0);
-  Text text;
-  NReader::DecodeStream(in, bytes.size(), &text);
+  NInspect::ZDecoded decoded = NInspect::Decode(bytes);
+  const ZEncoding encoding = decoded.encoding;
+  const size_t start = decoded.start;
+  Text text = std::move(decoded.text);
   if (!text.empty() && text.back() != kLineFeed) text.push_back(kLineFeed);
   const Lines lines(text);
 
@@ -384,9 +364,8 @@ std::vector<Finding> CheckBytes(const std::string& bytes, int separator_id) {
   CheckEncoding(bytes, encoding, start, text, lines, &findings);
   std::vector<std::pair<size_t, size_t>> cut_cells;
   if (encoding == ZEncoding::kANSI || encoding == ZEncoding::kUTF8) {
-    const uint32_t code_page = encoding == ZEncoding::kUTF8 ? kCodePageUTF8 : kCodePageANSI;
     for (const CutLine& cut : LinesCutAtNul(bytes, start)) {
-      const Text dropped = ConvertToWString(code_page, cut.dropped.data() + 1, cut.dropped.size() - 1);
+      const Text dropped = NInspect::DecodeLine(encoding, cut.dropped.data() + 1, cut.dropped.size() - 1);
       const size_t end_of_line = lines.End(cut.line, text.size());
       cut_cells.emplace_back(end_of_line, findings.size());
       findings.push_back(PlacedFinding{end_of_line, Finding{}});
@@ -403,8 +382,7 @@ std::vector<Finding> CheckBytes(const std::string& bytes, int separator_id) {
   walk.PlaceCells(cut_cells);
   if (text.empty()) {
     AddUnplaced(&findings, FindingKind::kRefused, "the file holds no text: Load refuses it");
-  } else if (!NTokenizer::TraceSplit(text, separator,
-                                     [&walk](const NTokenizer::ZFieldSpan& span) { walk.Field(span); })) {
+  } else if (!NInspect::TraceSplit(text, separator, [&walk](const ZFieldSpan& span) { walk.Field(span); })) {
     AddUnplaced(&findings, FindingKind::kRefused,
                 "the regular-expression library gives up on this file: Load refuses it, leaving the table as it "
                 "was");

@@ -53,9 +53,6 @@ bool ReadAsLoadDoes(const std::string& path, const std::basic_string<ZChar>& wid
 // refuses the file.
 bool LosesText(const Finding& finding);
 
-// The name --separator takes for the separator `separator_id` (0 to 5).
-const char* SeparatorOptionName(int separator_id);
-
 // Prints each finding on one line, "FILE:LINE: row R, column C: message: "excerpt"",
 // the excerpt made one line by OneLine. Needs UseUtf8Locale.
 void PrintFindings(const std::string& file, const std::vector<Finding>& findings, std::ostream& out);

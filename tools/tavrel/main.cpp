@@ -30,37 +30,24 @@
 #include "Check.h"
 #include "Output.h"
 #include "OutputBuffer.h"
+#include "Separators.h"
 #include "Text.h"
 
 namespace {
 
+using tavrel_tool::kDefaultSeparatorID;
 using tavrel_tool::ZString;
 
 enum ExitCode { kSuccess = 0, kRefused = 1, kUsage = 2 };
-
-// The names the command line gives the separators, by ID. A tab also goes by
-// "\t" and by the tab character itself, which a script may well pass.
-struct SeparatorName {
-  int id;
-  const char* name;
-};
-const SeparatorName kSeparatorNames[] = {{0, ","}, {1, ";"},   {2, "|"},  {3, ":"},
-                                         {4, "#"}, {5, "tab"}, {5, "\t"}, {5, "\\t"}};
-const int kSeparatorCount = 6;
-const int kDefaultSeparatorID = 1;
 
 // Turns a separator name or ID given on the command line into its ID.
 CLI::Validator SeparatorValidator() {
   return CLI::Validator(
       [](std::string& value) -> std::string {
-        for (const SeparatorName& separator : kSeparatorNames) {
-          if (value == separator.name) {
-            value = std::to_string(separator.id);
-            return std::string();
-          }
-        }
-        for (int id = 0; id < kSeparatorCount; ++id) {
-          if (value == std::to_string(id)) return std::string();
+        const int id = tavrel_tool::SeparatorIdOf(value);
+        if (id >= 0) {
+          value = std::to_string(id);
+          return std::string();
         }
         return "'" + value +
                "' is not a separator; use one of , ; | : # tab or its ID 0 to 5 (a tab also as \\t or a tab "
@@ -229,9 +216,24 @@ std::string WhyNotAFileName(const std::string& output) {
   return std::string();
 }
 
-// Why Save could not write `saved`, found out after the fact by trying what
-// it tried: the library itself only answers false.
-std::string WhyNotSaved(const std::string& saved) {
+// The size of the file Save writes for `table`: UTF-16, a byte-order mark,
+// every field quoted with its quotation marks doubled, a separator between
+// fields and a carriage return after each row.
+uint64_t SavedBytes(ZCSVTable& table) {
+  uint64_t units = 1;
+  for (uint32_t row = 0; row < table.MaxRows(); ++row) {
+    units += 1;
+    for (uint32_t column = 0; column < table.MaxColumns(); ++column) {
+      units += column > 0 ? 3 : 2;
+      for (const ZChar* unit = table.Get(row, column); *unit != 0; ++unit) units += *unit == '"' ? 2 : 1;
+    }
+  }
+  return 2 * units;
+}
+
+// Why Save could not write the `bytes` bytes of `saved`, found out after the
+// fact by trying what it tried: the library itself only answers false.
+std::string WhyNotSaved(const std::string& saved, uint64_t bytes) {
   struct stat status;
   const bool existed = stat(saved.c_str(), &status) == 0;
   if (existed && S_ISDIR(status.st_mode)) return "it is a directory";
@@ -247,13 +249,14 @@ std::string WhyNotSaved(const std::string& saved) {
   std::string reason = "it could not be written in full";
   struct statvfs file_system;
   // Writing nothing changes no file, but a device that takes no data (as
-  // /dev/full) refuses even that; a full disk shows in its free blocks (root
-  // may use the reserved ones too).
+  // /dev/full) refuses even that. A full disk shows in its free blocks (root
+  // may use the reserved ones too): Save writes a regular file anew beside
+  // the old one, whose room is free again once it has failed.
   if (write(descriptor, "", 0) < 0) {
     reason = std::strerror(errno);
   } else if (fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
              fstatvfs(descriptor, &file_system) == 0 &&
-             (geteuid() == 0 ? file_system.f_bfree : file_system.f_bavail) == 0) {
+             (geteuid() == 0 ? file_system.f_bfree : file_system.f_bavail) * file_system.f_frsize < bytes) {
     reason = std::strerror(ENOSPC);
   }
   close(descriptor);
@@ -357,7 +360,7 @@ void WarnUnlessReadsBack(ZCSVTable& table, const std::string& saved) {
 int Convert(ZCSVTable& table, const Request& request, std::ostream& out) {
   const std::string saved = SavedName(request.output);
   if (!table.Save(request.wide_output.c_str())) {
-    std::cerr << "tavrel: cannot write " << saved << ": " << WhyNotSaved(saved) << '\n';
+    std::cerr << "tavrel: cannot write " << saved << ": " << WhyNotSaved(saved, SavedBytes(table)) << '\n';
     return kRefused;
   }
   out << saved << ": " << table.MaxRows() << " rows, " << table.MaxColumns() << " columns\n";

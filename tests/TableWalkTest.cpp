@@ -1,11 +1,14 @@
+#include "Tavrel/TableWalk.h"
+
 #include <Tavrel/Tavrel.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "Tavrel/Tokenizer.h"
+#include "Tavrel/Load.h"
 #include "tests/TableFiles.h"
+#include "tests/testing/Splits.h"
 
 namespace {
 
@@ -13,76 +16,13 @@ using NTableFiles::Cells;
 using NTableFiles::CellsOf;
 using NTableFiles::MarkedTable;
 using NTableFiles::Text;
-using NTokenizer::ZTokenList;
 
 const int32_t kComma = 0;
 const int32_t kSemicolon = 1;
 const int32_t kBar = 2;
 const int32_t kTab = 5;
 
-std::vector<Text> TokensOf(const ZTokenList& tokens) {
-  std::vector<Text> texts;
-  for (const ZChar* token : tokens) texts.push_back(token);
-  return texts;
-}
-
-// The tokens of splitting `text` at ";".
-std::vector<Text> Split(Text text) {
-  ZTokenList tokens;
-  NTokenizer::SplitRecords(&text, TAVREL_TEXT(';'), &tokens);
-  EXPECT_EQ(tokens.Size(), TokensOf(tokens).size());
-  return TokensOf(tokens);
-}
-
-TEST(TokenizerTest, RecordPatternPerSeparator) {
-  struct Case {
-    int32_t id;
-    Text expected;
-  };
-  const Case cases[] = {
-      {0, TAVREL_TEXT("([^,\"\n]*|\"(?:[^\"]|\"\")+\")([,\n])")},
-      {1, TAVREL_TEXT("([^;\"\n]*|\"(?:[^\"]|\"\")+\")([;\n])")},
-      {2, TAVREL_TEXT("([^\\|\"\n]*|\"(?:[^\"]|\"\")+\")([\\|\n])")},
-      {3, TAVREL_TEXT("([^:\"\n]*|\"(?:[^\"]|\"\")+\")([:\n])")},
-      {4, TAVREL_TEXT("([^#\"\n]*|\"(?:[^\"]|\"\")+\")([#\n])")},
-      {5, TAVREL_TEXT("([^\t\"\n]*|\"(?:[^\"]|\"\")+\")([\t\n])")},
-  };
-  ZCSVTable table;
-  for (const Case& c : cases) {
-    EXPECT_EQ(NTokenizer::RecordPattern(table.GetSeparator(c.id)), c.expected) << c.id;
-  }
-}
-
-TEST(TokenizerTest, SplitGivesEachFieldThenItsTerminator) {
-  struct Case {
-    Text text;
-    std::vector<Text> tokens;
-  };
-  const Text lf = TAVREL_TEXT("\n");
-  const Text sep = TAVREL_TEXT(";");
-  const Case cases[] = {
-      {TAVREL_TEXT(""), {}},
-      {TAVREL_TEXT("a;b"), {TAVREL_TEXT("a"), sep, TAVREL_TEXT("b"), lf}},
-      {TAVREL_TEXT("a;b\n"), {TAVREL_TEXT("a"), sep, TAVREL_TEXT("b"), lf}},
-      {TAVREL_TEXT("\n"), {TAVREL_TEXT(""), lf}},
-      {TAVREL_TEXT("\"x;\"\"y\"\"\";\n"), {TAVREL_TEXT("\"x;\"\"y\"\"\""), sep, TAVREL_TEXT(""), lf}},
-      {TAVREL_TEXT("ab\"cd;e\n"), {TAVREL_TEXT("cd"), sep, TAVREL_TEXT("e"), lf}},
-      // A token is kept up to its first NUL.
-      {Text(TAVREL_TEXT("a\0b;c"), 5), {TAVREL_TEXT("a"), sep, TAVREL_TEXT("c"), lf}},
-      {Text(TAVREL_TEXT("\0;c"), 3), {TAVREL_TEXT(""), sep, TAVREL_TEXT("c"), lf}},
-  };
-  for (const Case& c : cases) EXPECT_EQ(Split(c.text), c.tokens) << testing::PrintToString(c.text);
-}
-
-TEST(TokenizerTest, SplitConsumesTheText) {
-  Text text = TAVREL_TEXT("a;b\nc;d\n");
-  ZTokenList tokens;
-  NTokenizer::SplitRecords(&text, TAVREL_TEXT(';'), &tokens);
-  EXPECT_TRUE(text.empty());
-  EXPECT_EQ(tokens.Size(), 8u);
-}
-
-TEST(TokenizerTest, FieldValueUnquotes) {
+TEST(TableWalkTest, FieldValueUnquotes) {
   struct Case {
     Text token;
     Text value;
@@ -100,7 +40,7 @@ TEST(TokenizerTest, FieldValueUnquotes) {
   };
   for (const Case& c : cases) {
     Text scratch;
-    EXPECT_EQ(Text(NTokenizer::FieldValue(c.token.c_str(), &scratch)), c.value)
+    EXPECT_EQ(Text(NTableWalk::FieldValue(c.token.c_str(), &scratch)), c.value)
         << testing::PrintToString(c.token);
   }
 }
@@ -116,13 +56,12 @@ void ExpectFills(const FillCase& c) {
   ZCSVTable table = MarkedTable();
   table.SetSeparator(c.separator);
   Text text = c.text;
-  EXPECT_EQ(NTokenizer::LoadText(&text, table.GetSeparator(c.separator), &table),
-            c.loaded)
+  EXPECT_EQ(NTesting::LoadText(&text, table.GetSeparator(c.separator), NLoad::kSplit, &table), c.loaded)
       << testing::PrintToString(c.text);
   EXPECT_EQ(CellsOf(table), c.cells) << testing::PrintToString(c.text);
 }
 
-TEST(TokenizerTest, FillsTheTableFieldByField) {
+TEST(TableWalkTest, FillsTheTableFieldByField) {
   const Text empty;
   const FillCase cases[] = {
       {kSemicolon,
@@ -183,18 +122,18 @@ TEST(TokenizerTest, FillsTheTableFieldByField) {
   for (const FillCase& c : cases) ExpectFills(c);
 }
 
-TEST(TokenizerTest, EmptyTextLeavesTheTableAlone) {
+TEST(TableWalkTest, EmptyTextLeavesTheTableAlone) {
   ZCSVTable table = MarkedTable();
   Text text;
-  EXPECT_FALSE(NTokenizer::LoadText(&text, TAVREL_TEXT(';'), &table));
+  EXPECT_FALSE(NTesting::LoadText(&text, TAVREL_TEXT(';'), NLoad::kSplit, &table));
   ZCSVTable marked = MarkedTable();
   EXPECT_EQ(CellsOf(table), CellsOf(marked));
 }
 
-TEST(TokenizerTest, SmallerTextReplacesABiggerTable) {
+TEST(TableWalkTest, SmallerTextReplacesABiggerTable) {
   ZCSVTable table = MarkedTable();
   Text text = TAVREL_TEXT("x\n");
-  EXPECT_TRUE(NTokenizer::LoadText(&text, TAVREL_TEXT(';'), &table));
+  EXPECT_TRUE(NTesting::LoadText(&text, TAVREL_TEXT(';'), NLoad::kSplit, &table));
   EXPECT_EQ(CellsOf(table), Cells({{TAVREL_TEXT("x")}}));
 }
 

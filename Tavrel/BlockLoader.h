@@ -1,0 +1,52 @@
+// What Load drives: a text that arrives a block at a time, split into a
+// table as the whole text would be. The division decides each block's
+// searches, the walk fills the table with them at once, and the text they
+// cover is let go; where the scanner hands over, the matcher splits the rest
+// at the end.
+
+#ifndef TAVREL_TAVREL_BLOCKLOADER_H_
+#define TAVREL_TAVREL_BLOCKLOADER_H_
+
+#include <Tavrel/Char.h>
+
+#include <cstddef>
+
+#include "Tavrel/Division.h"
+#include "Tavrel/TableWalk.h"
+#include "Tavrel/Text.h"
+
+namespace NBlockLoader {
+
+// Splits a text that arrives a block at a time into `table` through `split`.
+// Nothing reaches the table before Finish.
+class ZBlockLoader {
+ public:
+  ZBlockLoader(ZChar separator, NDivision::ZSplit split, NTableWalk::ZTableSink* table);
+
+  // `text` holds what the last call left, then new text: takes the lines
+  // whose searches are decided, erasing them from its front.
+  void Take(ZText* text);
+  // `text` holds the rest of the text (consumed). Returns false with the
+  // table untouched for an empty text, or when the matcher gives up, which
+  // is logged as "RegEx error: " and its description. Otherwise commits the
+  // table and returns true when every field was stored, false at the first
+  // field beyond the width of the first record, the table filled up to it.
+  bool Finish(ZText* text);
+
+ private:
+  // Decides the searches of (*text)[0, length), walks them into the table,
+  // and erases what they cover.
+  void TakeDecided(ZText* text, size_t length, bool textEnds);
+
+  const ZChar mSeparator;
+  NTableWalk::ZTableSink* const mTable;
+  NDivision::ZDivision mDivision;
+  NTableWalk::ZTableWalk mWalk;
+  size_t mTaken = 0;     // units of the text erased from the front so far
+  size_t mSearched = 0;  // units of the text at hand searched for a line end
+  bool mStored = true;   // false once a record was refused
+};
+
+}  // namespace NBlockLoader
+
+#endif  // TAVREL_TAVREL_BLOCKLOADER_H_

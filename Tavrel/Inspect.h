@@ -1,0 +1,64 @@
+// The door for tools such as `tavrel check` into what Load does with a file:
+// how it reads and decodes it, and where its split puts each field, so that
+// a tool can show a person what a Load would drop before a host loads the
+// file. It needs the public headers only. A program that uses it links its
+// own copy of the decoding and split, which sets up what it needs itself.
+
+#ifndef TAVREL_TAVREL_INSPECT_H_
+#define TAVREL_TAVREL_INSPECT_H_
+
+#include <Tavrel/Char.h>
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+namespace NInspect {
+
+// How Load reads a file's bytes, as its first bytes choose: UTF-8 after
+// EF BB BF, UTF-16LE after FF FE, UTF-16BE after FE FF, else Windows-1252.
+enum class ZEncoding { kANSI, kUTF8, kUTF16LE, kUTF16BE };
+
+enum class ZReadResult { kRead, kNotOpened, kNotReadToEnd };
+
+// Reads the file at `path` to its end into `bytes`, opened as Load opens it
+// (a FIFO without a writer reads as empty). kNotOpened leaves the system's
+// reason in errno; kNotReadToEnd is a read error (a directory, where one
+// opens).
+ZReadResult ReadFile(const std::basic_string<ZChar>& path, std::string* bytes);
+
+// A file's bytes as Load decodes them: the encoding, where the text starts
+// (after the mark), and the text, lines ended by LF (an 8-bit line cut at its
+// first NUL); no LF is added at the end.
+struct ZDecoded {
+  ZEncoding encoding;
+  size_t start;
+  std::basic_string<ZChar> text;
+};
+ZDecoded Decode(const std::string& bytes);
+
+// `size` bytes at `bytes` decoded as Load decodes a line of a file in
+// `encoding`, kANSI or kUTF8 (an ill-formed UTF-8 sequence becomes U+FFFD);
+// empty when there are none or the conversion fails.
+std::basic_string<ZChar> DecodeLine(ZEncoding encoding, const char* bytes, size_t size);
+
+// One match of the split: the field text[begin, end), its quotation marks
+// included when `quoted`, and its terminator text[end], the separator or LF.
+// Whatever lies between one match's terminator and the next match, Load drops.
+struct ZFieldSpan {
+  size_t begin;
+  size_t end;
+  bool quoted;
+};
+
+// Reports to `onField`, in order, every match of the split a Load makes of
+// `text` (which must end with LF) at `separator`: the record scanner's, and
+// where the scanner hands over, the matcher's own, exactly as Load splits.
+// Returns false, having reported nothing and logged nothing, when the matcher
+// gives up on the text, where Load refuses it.
+bool TraceSplit(const std::basic_string<ZChar>& text, ZChar separator,
+                const std::function<void(const ZFieldSpan&)>& onField);
+
+}  // namespace NInspect
+
+#endif  // TAVREL_TAVREL_INSPECT_H_

@@ -1,0 +1,113 @@
+// The matcher: Boost.Regex searching with the record pattern, the split the
+// record scanner must equal and hands over to where a search could be too
+// much for it. With Tavrel/Regex.h, the only room that touches Boost; its
+// users see no Boost header.
+
+#ifndef TAVREL_TAVREL_MATCHER_H_
+#define TAVREL_TAVREL_MATCHER_H_
+
+#include <Tavrel/Char.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <iterator>
+#include <string>
+
+#include "Tavrel/Text.h"
+
+namespace NMatcher {
+
+// The tokens of a split, in order, held in one buffer: each token is stored up
+// to its first NUL and followed by one NUL. A field holding U+0000 is stored
+// in a cell only up to it, so nothing that could reach the table is lost.
+class ZTokenList {
+ public:
+  // Walks the tokens, each seen as a NUL-terminated string.
+  class const_iterator {
+   public:
+    typedef std::forward_iterator_tag iterator_category;
+    typedef const ZChar* value_type;
+    typedef std::ptrdiff_t difference_type;
+    typedef const value_type* pointer;
+    typedef const value_type& reference;
+
+    explicit const_iterator(const ZChar* token) : mToken(token) {}
+    const ZChar* operator*() const { return mToken; }
+    const_iterator& operator++() {
+      mToken += std::char_traits<ZChar>::length(mToken) + 1;
+      return *this;
+    }
+    bool operator==(const const_iterator& other) const { return mToken == other.mToken; }
+    bool operator!=(const const_iterator& other) const { return mToken != other.mToken; }
+
+   private:
+    const ZChar* mToken;
+  };
+
+  // The output iterator regex_split writes its pieces through; each piece
+  // assigned to it is appended as one token.
+  class Inserter {
+   public:
+    typedef std::output_iterator_tag iterator_category;
+    typedef void value_type;
+    typedef void difference_type;
+    typedef void pointer;
+    typedef void reference;
+
+    explicit Inserter(ZTokenList* list) : mList(list) {}
+    Inserter& operator*() { return *this; }
+    Inserter& operator++() { return *this; }
+    Inserter& operator++(int) { return *this; }
+    Inserter& operator=(const ZText& token) {
+      mList->Append(token);
+      return *this;
+    }
+
+   private:
+    ZTokenList* mList;
+  };
+
+  // Makes room for tokens of about `units` code units in all.
+  void Reserve(size_t units) { mUnits.reserve(units); }
+  // Appends `token`, cut at its first NUL.
+  void Append(const ZText& token);
+
+  size_t Size() const { return mCount; }
+  bool Empty() const { return mCount == 0; }
+  const_iterator begin() const { return const_iterator(mUnits.data()); }
+  const_iterator end() const { return const_iterator(mUnits.data() + mUnits.size()); }
+
+ private:
+  ZText mUnits;
+  size_t mCount = 0;
+};
+
+// Splits `text` with the record pattern for `separator` into `tokens`: for
+// every match its field, quotation marks included, then its terminator. Adds a
+// final LF to non-empty text that lacks one. `text` is consumed: it is left
+// empty and its memory released. Throws what Boost.Regex throws, among them
+// boost::regex_error when a match exceeds the matcher's limits.
+void SplitRecords(ZText* text, ZChar separator, ZTokenList* tokens);
+
+// Reports to `onMatch(begin, end)`, in order, the field text[begin, end) of
+// every match in `text` (whose terminator is text[end]), searched as
+// SplitRecords searches it. Throws what SplitRecords throws.
+void FindMatches(const ZText& text, ZChar separator,
+                 const std::function<void(size_t begin, size_t end)>& onMatch);
+
+// What one search may do before the matcher gives up, each search counted
+// afresh: visit `states` states of the pattern, and keep `memory` bytes of
+// backtracking records.
+struct ZSearchLimits {
+  uint64_t states;
+  uint64_t memory;
+};
+
+// Limits that every search in a text of `length` units split at `separator`
+// has at least, on 32-bit and 64-bit builds alike: they grow with the text.
+ZSearchLimits SearchLimits(size_t length, ZChar separator);
+
+}  // namespace NMatcher
+
+#endif  // TAVREL_TAVREL_MATCHER_H_
