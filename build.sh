@@ -2,30 +2,56 @@
 # ./build.sh run   installs what is missing, builds, and shows a bundled sample with the tavrel tool
 # ./build.sh test  installs what is missing, builds with sanitizers, and runs every test
 # ./build.sh windows  installs what is missing, cross-builds the 32-bit Windows DLLs, and runs
-#                     the tests under Wine (from a 64-bit build where 32-bit programs cannot run)
+#                     their tests under Wine (under qemu where the kernel refuses 32-bit programs;
+#                     from a 64-bit build where neither runs them)
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc)
 
+# Configures and builds `build` with the toolchain file `toolchain` and the
+# CMake options that follow.
 windows_build() {
   local build=$1 toolchain=$2
-  cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain"
+  shift 2
+  cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" "$@"
   cmake --build "$build" -j"$jobs"
 }
 
+# Whether i386 programs run under qemu: binfmt_misc has an enabled entry whose
+# interpreter is qemu-i386 (scripts/install-deps.sh registers one where the
+# kernel refuses them).
+i386_under_qemu() {
+  local entry
+  for entry in /proc/sys/fs/binfmt_misc/*; do
+    grep -qx enabled "$entry" 2>/dev/null && grep -q '^interpreter .*qemu-i386' "$entry" && return 0
+  done
+  return 1
+}
+
+# Runs the tests of `build` under the Wine loader `wine`, in a Wine prefix of
+# the build's own unless WINEPREFIX names one; `emulated` is yes when Wine's
+# 32-bit loader runs under qemu.
 windows_test() {
-  local build=$1 wine=$2
+  local build=$1 wine=$2 emulated=${3:-no}
+  export WINEPREFIX=${WINEPREFIX:-$PWD/$build/wine}
   # Wine's own diagnostics stay out of the test output unless asked for.
   export WINEDEBUG=${WINEDEBUG:--all}
   # One wine server for the whole run: one that stops between two tests resets
   # the connection of a test starting just then.
-  mkdir -p "${WINEPREFIX:-$HOME/.wine}"
+  mkdir -p "$WINEPREFIX"
   wineserver -p
   trap 'wineserver -k' EXIT
   # Sets up a fresh prefix (without Mono and Gecko) and starts Wine's own
   # services before any test: services started by a test would inherit its
   # output and keep ctest waiting for them.
   WINEDLLOVERRIDES="mscoree,mshtml=" "$wine" wineboot -i >/dev/null 2>&1
+  if [ "$emulated" = yes ]; then
+    # Wine's preloader is a program whose parts lie at both ends of the low
+    # 2 GiB; qemu reserves everything between them, which leaves a Windows
+    # program about 100 MB. Without it, Wine reserves its own address space
+    # (a minute or two of emulation per process) and the DLL has its 2 GiB.
+    export WINELOADERNOEXEC=1
+  fi
   ctest --test-dir "$build" -j"$jobs" --output-on-failure
 }
 
@@ -54,12 +80,20 @@ case "${1:-run}" in
     ctest --test-dir build-test-portable -j"$jobs" --output-on-failure --exclude-regex '^subproject$'
     ;;
   windows)
-    windows_build build-windows cmake/mingw-w64-i686.cmake
     if /usr/lib/wine/wine --version >/dev/null 2>&1; then
-      windows_test build-windows /usr/lib/wine/wine
+      if i386_under_qemu; then
+        echo "32-bit programs run under qemu here: each test program runs as one test (TAVREL_TEST_WHOLE_PROGRAMS)," \
+          "since Wine takes a minute or more to start each process."
+        windows_build build-windows cmake/mingw-w64-i686.cmake -DTAVREL_TEST_WHOLE_PROGRAMS=ON
+        windows_test build-windows /usr/lib/wine/wine yes
+      else
+        windows_build build-windows cmake/mingw-w64-i686.cmake -DTAVREL_TEST_WHOLE_PROGRAMS=OFF
+        windows_test build-windows /usr/lib/wine/wine
+      fi
     else
-      echo "This machine cannot run 32-bit programs (nor so Wine's 32-bit loader): the tests run" \
-        "from a 64-bit build of the same sources under wine64."
+      echo "Neither this machine nor qemu-i386 runs Wine's 32-bit loader: the tests run from a 64-bit build" \
+        "of the same sources under wine64."
+      windows_build build-windows cmake/mingw-w64-i686.cmake
       bash scripts/install-deps.sh windows64
       windows_build build-windows64 cmake/mingw-w64-x86_64.cmake
       windows_test build-windows64 /usr/lib/wine/wine64

@@ -1,7 +1,8 @@
 # Release packages, made by `cpack` from one build: a zip on Windows, a .tar.gz
 # and a .deb on Linux. Each holds what `cmake --install` installs (libraries,
-# import libraries, headers, the CMake package, the tool where it is built)
-# and USING.txt, which tells a host how to link and run with them.
+# import libraries, headers, the CMake package, the tool where it is built,
+# on Windows the compiler's runtime DLLs) and USING.txt, which tells a host
+# how to link and run with them.
 
 # The generators, also for the tests (include(CPack) leaves CPACK_GENERATOR
 # set to the source package's).
@@ -9,6 +10,10 @@ if(WIN32)
   set(TAVREL_PACKAGE_GENERATORS ZIP)
   # Beside the folders bin/, include/ and lib/, where whoever unpacks the zip sees it first.
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/USING.txt DESTINATION .)
+  if(MINGW)
+    # The compiler's runtime, which the DLLs share with the host, beside them.
+    install(FILES ${TAVREL_MINGW_RUNTIME_DLLS} DESTINATION ${CMAKE_INSTALL_BINDIR})
+  endif()
 else()
   set(TAVREL_PACKAGE_GENERATORS TGZ)
   if(CMAKE_SYSTEM_NAME STREQUAL "Linux")

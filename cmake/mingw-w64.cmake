@@ -15,12 +15,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-# The compiler's runtime (libgcc, libstdc++ and, through -static, winpthread)
-# is linked in, so the DLLs and programs need no MinGW DLL beside them.
-set(tavrel_mingw_static_runtime "-static-libgcc -static-libstdc++ -static")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "${tavrel_mingw_static_runtime}")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "${tavrel_mingw_static_runtime}")
-set(CMAKE_MODULE_LINKER_FLAGS_INIT "${tavrel_mingw_static_runtime}")
+# The compiler's runtime (libgcc, libstdc++, winpthread) is linked as the
+# compiler's own DLLs, the default: the DLLs and their host then share one
+# unwinder and one libstdc++, so that std::bad_alloc thrown in Tavrel.dll
+# reaches the host's catch. Linked in statically, each module would have its
+# own unwinder, blind to the other modules' frames. cmake/MinGWRuntime.cmake
+# puts the runtime DLLs beside the programs and into the package.
 
 # ctest and gtest_discover_tests run the test programs through Wine. The
 # emulator is one program: gtest_discover_tests takes no arguments with it.

@@ -31,6 +31,14 @@ set(consumer_prefix ${CMAKE_CURRENT_BINARY_DIR}/consumer-prefix)
 add_test(NAME package.install
          COMMAND ${CMAKE_COMMAND} --install ${PROJECT_BINARY_DIR} --prefix ${consumer_prefix})
 set_tests_properties(package.install PROPERTIES FIXTURES_SETUP installed_package)
+if(WIN32)
+  # Every DLL the package's DLLs need is in its bin/, the compiler's runtime
+  # included, or is part of Windows.
+  add_test(NAME package.imports
+           COMMAND ${list_tool} ${CMAKE_CURRENT_SOURCE_DIR}/check_imports.sh ${consumer_prefix}/${CMAKE_INSTALL_BINDIR}
+                   KERNEL32.dll msvcrt.dll)
+  set_tests_properties(package.imports PROPERTIES FIXTURES_REQUIRED installed_package)
+endif()
 if(NOT CMAKE_CROSSCOMPILING)
   tavrel_add_host_test(package.consumer ${CMAKE_CURRENT_SOURCE_DIR}/consumer -DCMAKE_PREFIX_PATH=${consumer_prefix})
   set_tests_properties(package.consumer PROPERTIES FIXTURES_REQUIRED installed_package)
