@@ -1,19 +1,25 @@
 #!/usr/bin/env python3
-"""Compares Tavrel's Load and Save with Python's csv module and pandas in one run.
+"""Compares Tavrel's Load and Save with Python's csv module, pandas, Polars and DuckDB in one run.
 
-    python3 bench/compare.py [--rows N | --megabytes M] [--rounds R] [--build-dir DIR] [--keep]
+    python3 bench/compare.py [--rows N | --megabytes M] [--rounds R] [--build-dir DIR] [--no-npm] [--keep]
 
 Writes a seeded mixed-text CSV file (UTF-8 with a byte-order mark, CRLF, ";"
 between fields, some fields quoted), then runs every measurement in rounds,
 each in a fresh process, and prints the median times, how many times faster
 Tavrel was within each round (the median, lowest and highest), so that a shared
 machine's drift cancels out, and each tool's peak memory.
+
+Polars and DuckDB are read through their Node.js packages (bench/node_readers.js),
+which the script installs from the npm registry, at the versions NPM_PACKAGES
+pins, into a scratch folder (NPM_SCRATCH); without Node.js 20 or later, or when
+npm cannot install them, or with --no-npm, their rows are left out.
 """
 
 import argparse
 import json
 import os
 import random
+import re
 import resource
 import shutil
 import statistics
@@ -45,6 +51,14 @@ CODES = ["ZH", "KÖ", "MÁ", "GE", "ΑΘ", "ΠΑ", "ΒΟ", "OS", "GR"]
 PRODUCTS = ["Kit™", "Box", "Café", "Crème", "Ψωμί", "Set", "Tee™", "Öl"]
 WORDS = ["ok", "größer", "naïve", "λόγος", "→", "€", "™", "see", "done", "später", "νέο", "fix"]
 
+# Exact versions, so that runs are comparable. nodejs-polars 0.24.1 is the last
+# whose native build declares Node.js 20: npm skips the native package of the
+# later ones on Node.js 20, and the package then fails to load.
+NPM_PACKAGES = {"nodejs-polars": "0.24.1", "@duckdb/node-api": "1.5.6-r.1"}
+NODE_MAJOR = 20
+NPM_SCRATCH = Path(os.environ.get("XDG_CACHE_HOME", Path.home() / ".cache")) / "tavrel-bench" / "npm"
+NODE_READERS = Path(__file__).resolve().parent / "node_readers.js"
+
 # The table's rows: the measurement, its label, and the Tavrel measurement of
 # the same work whose time it is divided by (none on Tavrel's own rows).
 TABLE = [
@@ -52,6 +66,8 @@ TABLE = [
     ("load-reference", "Tavrel Load (Boost.Regex reference split only)", "load"),
     ("csv-reader", "Python csv.reader (list of rows)", "load"),
     ("pandas-reader", "pandas read_csv (dtype=str)", "load"),
+    ("polars-reader", "Polars read_csv, all str ({threads})", "load"),
+    ("duckdb-reader", "DuckDB read_csv, VARCHAR ({threads})", "load"),
     ("save", "Tavrel Save (UTF-16LE, all quoted, durable)", None),
     ("csv-writer", "Python csv.writer (UTF-16, all quoted)", "save"),
     ("csv-writer-fsync", "Python csv.writer, then os.fsync", "save"),
@@ -245,6 +261,58 @@ def build_measure(build_dir):
     return build_dir / "bench" / "tavrel_measure"
 
 
+def node_reader(mode, *arguments):
+    """The command that runs `mode` of bench/node_readers.js on the packages in NPM_SCRATCH."""
+    return ["node", str(NODE_READERS), str(NPM_SCRATCH), mode, *map(str, arguments)]
+
+
+def first_error(output):
+    """The line of a failed command's `output` that says what went wrong: npm's
+    first error line that is more than an error code, or else the first line."""
+    lines = [line.strip() for line in output.splitlines() if line.strip()]
+    errors = [line for line in lines if re.match(r"npm (error|ERR!) (?!(code|syscall|errno) \S+$)\S", line)]
+    return (errors or lines or ["no output"])[0]
+
+
+def npm_packages_missing():
+    """None when NPM_PACKAGES load from NPM_SCRATCH at the pinned versions, else why not."""
+    result = subprocess.run(node_reader("check"), capture_output=True, text=True)
+    if result.returncode != 0:
+        return first_error(result.stderr)
+    versions = json.loads(result.stdout)
+    return None if versions == NPM_PACKAGES else f"{NPM_SCRATCH} holds other versions: {versions}"
+
+
+def install_node_readers(use_npm):
+    """Makes NPM_PACKAGES load from NPM_SCRATCH, installing them with npm when they
+    are missing or at other versions; returns None when they load, else why not."""
+    if not use_npm:
+        return "--no-npm"
+    if shutil.which("node") is None:
+        return "no node on PATH"
+    version = subprocess.run(["node", "--version"], capture_output=True, text=True).stdout.strip()
+    major = re.match(r"v(\d+)\.", version)
+    if not major or int(major.group(1)) < NODE_MAJOR:
+        return f"they need Node.js {NODE_MAJOR} or later, and node is {version or 'of an unknown version'}"
+    if npm_packages_missing() is None:
+        return None
+    if shutil.which("npm") is None:
+        return "no npm on PATH"
+    pinned = " ".join(f"{name}@{version}" for name, version in NPM_PACKAGES.items())
+    print(f"Installing {pinned} into {NPM_SCRATCH}", flush=True)
+    NPM_SCRATCH.mkdir(parents=True, exist_ok=True)
+    manifest = {"description": "Polars and DuckDB for Tavrel's bench/compare.py", "private": True,
+                "dependencies": NPM_PACKAGES}
+    (NPM_SCRATCH / "package.json").write_text(json.dumps(manifest, indent=2) + "\n")
+    # One retry and a bounded wait, so that a machine without the registry soon goes on without them.
+    install = ["npm", "install", "--no-audit", "--no-fund", "--fetch-retries=1", "--fetch-timeout=120000"]
+    result = subprocess.run(install, cwd=NPM_SCRATCH, capture_output=True, text=True)
+    if result.returncode != 0:
+        return f"npm could not install {pinned} ({first_error(result.stderr)})"
+    missing = npm_packages_missing()
+    return None if missing is None else f"{pinned} installed, but do not load ({missing})"
+
+
 def run_quietly(command):
     """Runs `command`, showing its output only when it fails."""
     result = subprocess.run(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
@@ -308,6 +376,13 @@ def ratio_text(ratios):
     return f"{statistics.median(ratios):.2f} ({min(ratios):.2f}–{max(ratios):.2f})"
 
 
+def threads_text(threads, cores):
+    """How many threads a reader was allowed, said against the machine's cores."""
+    if threads >= cores:
+        return f"{threads} threads, all cores"
+    return f"{threads} thread{'s' * (threads > 1)} of {cores} cores"
+
+
 def print_table(results):
     """Prints TABLE: each measurement's wall and CPU time, how many times faster
     Tavrel did the same work by CPU time and by wall time (the median of the
@@ -316,11 +391,16 @@ def print_table(results):
           "Load with\nthe record scanner; writers: Save; the reference on the hand-over file: the scanner's Load of "
           "it); the median of\nthe rounds, and in brackets the lowest and highest. Above 1, Tavrel is faster. CPU "
           "time, since on a shared\nmachine the wall time also counts the waits for a core; 'by wall time' the same "
-          "with wall times, which\nalone count the waits for the disk that make a file durable (fsync).\n")
+          "with wall times, which\nalone count the waits for the disk that make a file durable (fsync). Polars and "
+          "DuckDB read on several threads,\nso their CPU time can exceed their wall time; Tavrel's Load uses one.\n")
     print(f"{'what':<50} {'wall (s)':>9} {'CPU (s)':>8} {'Tavrel × faster':>22} {'by wall time':>22} "
           f"{'peak (MB)':>10}")
     for name, label, baseline in TABLE:
+        if name not in results:
+            continue
         result = results[name]
+        if "threads" in result:
+            label = label.format(threads=threads_text(result["threads"], result["cores"]))
         if baseline is None:
             ratio = wall_ratio = "base"
         else:
@@ -342,8 +422,9 @@ def check(results, hands_over):
     if not load["loaded"] or (load["rows"], load["columns"]) != (reader["rows"], reader["columns"]):
         print(f"WARNING: Tavrel Load returned {str(load['loaded']).lower()} with {load['rows']:,} rows × "
               f"{load['columns']} columns; Python's csv read {reader['rows']:,} × {reader['columns']}")
-    pairs = [("load", "load-reference"), ("hand-over", "hand-over-reference"), ("pandas-reader", "csv-reader")]
-    for first, second in pairs:
+    pairs = [("load", "load-reference"), ("hand-over", "hand-over-reference"), ("pandas-reader", "csv-reader"),
+             ("polars-reader", "csv-reader"), ("duckdb-reader", "csv-reader")]
+    for first, second in (pair for pair in pairs if pair[0] in results):
         a, b = results[first], results[second]
         if (a.get("loaded"), a["rows"], a["columns"]) != (b.get("loaded"), b["rows"], b["columns"]):
             print(f"WARNING: {first} gave {a['rows']:,} rows × {a['columns']} columns, "
@@ -359,6 +440,8 @@ def parse_arguments():
                         help="where to build tavrel_measure (default: build-bench in the repository)")
     parser.add_argument("--rounds", type=int, default=ROUNDS,
                         help=f"rounds of one run of each measurement (default {ROUNDS}); more narrow the median")
+    parser.add_argument("--no-npm", dest="npm", action="store_false",
+                        help="leave out Polars and DuckDB, which come from the npm registry")
     parser.add_argument("--keep", action="store_true", help="keep the generated files and print where they are")
     arguments = parser.parse_args()
     if arguments.megabytes is not None:
@@ -376,6 +459,7 @@ def main():
     arguments = parse_arguments()
     ensure_pandas()
     measure_program = build_measure(arguments.build_dir.resolve())
+    node_readers_missing = install_node_readers(arguments.npm)
     directory = Path(tempfile.mkdtemp(prefix="tavrel-compare-"))
     try:
         # A non-ASCII name, so that every run goes through the path conversion.
@@ -393,12 +477,17 @@ def main():
             "hand-over": tavrel + ["load", hand_over],
             "hand-over-reference": tavrel + ["load", hand_over, "--reference"],
         }
+        if not node_readers_missing:
+            commands.update({"polars-reader": node_reader("polars", path),
+                             "duckdb-reader": node_reader("duckdb", path)})
         hands_over = run_measured(tavrel + ["hands-over", hand_over])["hands_over"]
         results = measure(commands, arguments.rounds)
         print(f"\n{file['bytes'] / 1e6:.1f} MB UTF-8 with BOM, CRLF, {file['records']:,} records (header included) "
               f"× {FIELDS_PER_ROW} fields, {file['quoted_share']:.0%} quoted; {arguments.rounds} rounds of one run "
               "each: median time, highest peak")
         print_table(results)
+        if node_readers_missing:
+            print(f"Polars and DuckDB left out: {node_readers_missing}")
         # A Load that opens nothing peaks at what this process held when it started it.
         floor = run_measured(tavrel + ["load", ""])["peak_mb"]
         load, reader = results["load"], results["csv-reader"]
