@@ -66,11 +66,17 @@ class ZWindowsSystem final : public ZSystem {
     const HANDLE handle = CreateFileW(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return inPlace;
-    BY_HANDLE_FILE_INFORMATION file;
+    // The standard information, not GetFileInformationByHandle: that one also
+    // asks the volume for its serial number, which Wine answers through its
+    // mount manager service, a second process a Save should not wait for.
+    FILE_STANDARD_INFO file;
+    FILE_BASIC_INFO basic;  // the attributes of the file at the end of any link
     ZTarget target = inPlace;
     // A device (NUL, CON, a serial port, a named pipe) is no disk file.
-    if (GetFileType(handle) == FILE_TYPE_DISK && GetFileInformationByHandle(handle, &file) &&
-        file.nNumberOfLinks == 1 && (file.dwFileAttributes & kRefusedAttributes) == 0) {
+    if (GetFileType(handle) == FILE_TYPE_DISK &&
+        GetFileInformationByHandleEx(handle, FileStandardInfo, &file, sizeof file) && file.NumberOfLinks == 1 &&
+        GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) &&
+        (basic.FileAttributes & kRefusedAttributes) == 0) {
       // The name itself, unless it is a link: the file at its end.
       target = {ZTarget::kReplace, (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? FinalName(handle) : name};
       if (target.name.empty()) target = inPlace;
