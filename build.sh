@@ -45,6 +45,13 @@ case "${1:-run}" in
     cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_SANITIZE=ON
     cmake --build build-test -j"$jobs"
     ctest --test-dir build-test -j"$jobs" --output-on-failure
+    # The tests again through the portable kernels, which builds for processors
+    # without SSE2 take. Hosts that build or install a Tavrel of their own
+    # (subproject, package.*) and the example host have nothing to add here.
+    cmake -S . -B build-test-portable -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_SANITIZE=ON \
+      -DTAVREL_PORTABLE_KERNELS=ON -DTAVREL_INSTALL=OFF -DTAVREL_BUILD_EXAMPLES=OFF
+    cmake --build build-test-portable -j"$jobs"
+    ctest --test-dir build-test-portable -j"$jobs" --output-on-failure --exclude-regex '^subproject$'
     ;;
   windows)
     windows_build build-windows cmake/mingw-w64-i686.cmake

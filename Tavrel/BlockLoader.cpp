@@ -7,8 +7,8 @@
 #include "Tavrel/Matcher.h"
 #include "Tavrel/RecordPattern.h"
 #include "Tavrel/RecordScanner.h"
-#include "Tavrel/UnitSearch.h"
 #include "Util/TextConv.h"
+#include "platform/Kernels/UnitSearch.h"
 
 namespace NBlockLoader {
 
@@ -61,7 +61,7 @@ void ZBlockLoader::Take(ZText* text) {
 void ZBlockLoader::TakeDecided(ZText* text, size_t length, bool textEnds) {
   ZChar* const units = &(*text)[0];
   // Only UTF-16 text can hold a NUL.
-  const bool holdsNul = NUnitSearch::FindAny(units, 0, length, 0, 0, 0) < length;
+  const bool holdsNul = NKernels::FindAny(units, 0, length, 0, 0, 0) < length;
   NTableWalk::ZTableWalk* const walk = &mWalk;
   bool stored = mStored;
   // Searches after a refused record still decide whether the matcher fails.

@@ -13,9 +13,9 @@
 #include "Tavrel/Matcher.h"
 #include "Tavrel/Reader.h"
 #include "Tavrel/RecordPattern.h"
-#include "Tavrel/UnitSearch.h"
 #include "Util/TextConv.h"
 #include "platform/File/File.h"
+#include "platform/Kernels/UnitSearch.h"
 
 namespace NInspect {
 
@@ -172,7 +172,7 @@ class ZBlockCount {
   // erases what they cover.
   void TakeDecided(ZText* text, size_t length, bool textEnds) {
     const ZChar* const units = text->data();
-    if (mNulUnits && NUnitSearch::FindAny(units, 0, length, 0, 0, 0) < length) mNul = true;
+    if (mNulUnits && NKernels::FindAny(units, 0, length, 0, 0, 0) < length) mNul = true;
     ZLossCount* const count = &mCount;
     size_t expected = mExpected;
     const size_t decided = mDivision.Decide(units, length, mTaken + text->size(), textEnds,

@@ -20,7 +20,7 @@
 #include <cstdint>
 
 #include "Tavrel/RecordPattern.h"
-#include "Tavrel/UnitSearch.h"
+#include "platform/Kernels/UnitSearch.h"
 
 namespace NRecordScanner {
 
@@ -70,7 +70,7 @@ namespace internal {
 using NRecordPattern::kLineFeed;
 using NRecordPattern::kQuote;
 
-using NUnitSearch::FindAny;
+using NKernels::FindAny;
 
 // Where the greedy run inside quoted fields ends: the first quotation mark
 // not followed by another, or the text's length. The run from a position
@@ -187,9 +187,9 @@ class ZSearches {
 };
 
 // Finds, in order, the units a search stops at: the separator, a quotation
-// mark or LF. With SSE2 it classifies sixty-four units at a time, and answers
-// from those until it moves past them: fields are short, and a window that
-// holds several of them saves a turn of the scan for each.
+// mark or LF. It marks sixty-four units at a time, into one 64-bit mask, and
+// answers from those until it moves past them: fields are short, and a window
+// that holds several of them saves a turn of the scan for each.
 class ZStopUnits {
  public:
   ZStopUnits(const ZChar* text, size_t length, ZChar separator)
@@ -197,49 +197,32 @@ class ZStopUnits {
 
   // The first position in [from, length) holding a stop unit, or `length`.
   size_t Next(size_t from) {
-#if defined(__SSE2__)
     size_t window = from & ~(kWindow - 1);
     if (window != mWindow && !Classify(window)) return FindStop(from);
     const uint64_t stops = mStops >> (from - window);
-    if (stops != 0) return from + static_cast<size_t>(__builtin_ctzll(stops));
+    if (stops != 0) return from + static_cast<size_t>(NKernels::TrailingZeros(stops));
     do {
       window += kWindow;
       if (!Classify(window)) return FindStop(window);
     } while (mStops == 0);
-    return window + static_cast<size_t>(__builtin_ctzll(mStops));
-#else
-    return FindStop(from);
-#endif
+    return window + static_cast<size_t>(NKernels::TrailingZeros(mStops));
   }
 
  private:
   size_t FindStop(size_t from) const { return FindAny(mText, from, mLength, mSeparator, kQuote, kLineFeed); }
 
-#if defined(__SSE2__)
-  static constexpr size_t kWindow = 64;
+  static constexpr size_t kWindow = NKernels::kMarkedUnits;
 
   // Classifies the kWindow units from `window`; false when fewer are left.
   bool Classify(size_t window) {
     if (mLength - window < kWindow) return false;
-    const ZChar* const units = mText + window;
-    const auto match = [&](size_t at) {
-      const __m128i eight = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + at));
-      return NUnitSearch::MatchUnits(eight, mSeparator, kQuote, kLineFeed);
-    };
-    uint64_t stops = 0;
-    for (size_t sixteen = 0; sixteen < kWindow; sixteen += 16) {
-      // Each unit's 0 or FFFF packs to one byte, so to one bit of the mask.
-      const __m128i lanes = _mm_packs_epi16(match(sixteen), match(sixteen + 8));
-      stops |= uint64_t(static_cast<uint16_t>(_mm_movemask_epi8(lanes))) << sixteen;
-    }
-    mStops = stops;
+    mStops = NKernels::MarkAny(mText + window, mSeparator, kQuote, kLineFeed);
     mWindow = window;
     return true;
   }
 
   size_t mWindow = ~size_t(0);  // a multiple of kWindow once classified
   uint64_t mStops = 0;          // bit i: unit mWindow + i stops a search
-#endif
   const ZChar* const mText;
   const size_t mLength;
   const ZChar mSeparator;

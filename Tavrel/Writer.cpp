@@ -10,8 +10,9 @@
 #include <ostream>
 #include <string>
 
-#include "Tavrel/UnitSearch.h"
 #include "platform/File/File.h"
+#include "platform/Kernels/Kernels.h"
+#include "platform/Kernels/UnitSearch.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ inline bool HostIsLittleEndian() {
 // The first of the `count` units at `units` that is a quotation mark or a line
 // feed, or `count`.
 inline size_t FindEscape(const ZChar* units, size_t count) {
-  return NUnitSearch::FindAny(units, 0, count, kQuote, kLineFeed, kLineFeed);
+  return NKernels::FindAny(units, 0, count, kQuote, kLineFeed, kLineFeed);
 }
 
 // A cell that needs escapes goes run by run, each found eight units at a
@@ -76,7 +77,7 @@ const size_t kCacheLineBytes = 64;
 inline void FetchAhead(const Text* cells, uint32_t columns) {
   const char* const start = reinterpret_cast<const char*>(cells);
   const size_t bytes = std::min(columns * sizeof(Text), kFetchedBytes);
-  for (size_t offset = 0; offset < bytes; offset += kCacheLineBytes) __builtin_prefetch(start + offset);
+  for (size_t offset = 0; offset < bytes; offset += kCacheLineBytes) NKernels::Prefetch(start + offset);
 }
 
 // Gathers code units in a buffer and writes them to `file`, UTF-16LE, a whole
@@ -216,7 +217,7 @@ class ZBlockWriter {
       *out = *units;
       return *units != kQuote && *units != kLineFeed;
     }
-    return !NUnitSearch::HoldsAny(first, last, kQuote, kLineFeed);
+    return !NKernels::HoldsAny(first, last, kQuote, kLineFeed);
   }
 
   // AppendField for a cell too long for one block: runs of units that need no
@@ -281,7 +282,7 @@ bool ZCSVTable::Save(const ZChar* path) {
   // further ahead still.
   const size_t kRowObjectsAhead = 8;
   const auto rowCells = [this](uint32_t row) {
-    if (row + kRowObjectsAhead < mRows.size()) __builtin_prefetch(mRows[row + kRowObjectsAhead].get());
+    if (row + kRowObjectsAhead < mRows.size()) NKernels::Prefetch(mRows[row + kRowObjectsAhead].get());
     return mRows[row]->data();
   };
   const uint32_t rows = MaxRows(), columns = MaxColumns();

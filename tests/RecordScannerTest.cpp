@@ -102,10 +102,12 @@ struct FoundMatches {
 // Load decides a block's searches without the searches' bookkeeping where no
 // quotation mark is near: it reports Scan's matches, cost included, and stops
 // where Scan stops, under budgets that stop it anywhere, with stop units at
-// every position of the units it classifies sixteen at a time. On a window
-// cut after any LF it reports the whole text's first matches, and stops
-// short only where the whole text's search is over the budget, or at a
-// quotation mark whose run more text decides.
+// every position of the two windows of 64 units it marks at once and of the
+// shorter tail after them, which it searches (eight units at a time with
+// SSE2, four in the portable kernels). On a window cut after any LF it
+// reports the whole text's first matches, and stops short only where the
+// whole text's search is over the budget, or at a quotation mark whose run
+// more text decides.
 TEST(RecordScannerTest, ScanDecidedReportsScansMatchesInAnyWindow) {
   std::vector<Text> texts = {
       TAVREL_TEXT("a;b;c\nd;e;f\n"),
@@ -116,8 +118,8 @@ TEST(RecordScannerTest, ScanDecidedReportsScansMatchesInAnyWindow) {
       Text(TAVREL_TEXT("a\0b;\"c\0\"\"d\";\0\n"), 14),
   };
   for (const Text stop : {TAVREL_TEXT(";"), TAVREL_TEXT("\n"), TAVREL_TEXT("\""), TAVREL_TEXT("\"\"")}) {
-    for (size_t at = 0; at < 40; ++at) {
-      texts.push_back(Repeat(TAVREL_TEXT("a"), at) + stop + Repeat(TAVREL_TEXT("b"), 40 - at) + TAVREL_TEXT(";\"c\"\n"));
+    for (size_t at = 0; at < 140; ++at) {
+      texts.push_back(Repeat(TAVREL_TEXT("a"), at) + stop + Repeat(TAVREL_TEXT("b"), 140 - at) + TAVREL_TEXT(";\"c\"\n"));
     }
   }
   texts.push_back(Repeat(TAVREL_TEXT("a;\"b\"\n"), 20));

@@ -1,4 +1,4 @@
-#include "Tavrel/UnitSearch.h"
+#include "platform/Kernels/UnitSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ Text NearMisses(size_t length) {
 
 // Texts of every length up to five groups of eight units, with a target at
 // each place (the others near misses), searched from every start: the search
-// goes eight or four units at a time, then one at a time.
+// goes eight (SSE2) or four (portable) units at a time, then one at a time.
 TEST(UnitSearchTest, FindAnyFindsTheFirstTargetFromEveryStart) {
   for (const Targets& t : kTargets) {
     for (size_t length = 0; length <= 40; ++length) {
@@ -50,7 +50,7 @@ TEST(UnitSearchTest, FindAnyFindsTheFirstTargetFromEveryStart) {
           if (later < length) text[later] = t.c;
           for (size_t from = 0; from <= length; ++from) {
             const size_t expected = from <= at ? at : (later < length && from <= later ? later : length);
-            EXPECT_EQ(NUnitSearch::FindAny(text.data(), from, length, t.a, t.b, t.c), expected)
+            EXPECT_EQ(NKernels::FindAny(text.data(), from, length, t.a, t.b, t.c), expected)
                 << t.name << ": length " << length << ", target " << target << " at " << at << ", from " << from;
           }
         }
@@ -73,9 +73,29 @@ TEST(UnitSearchTest, HoldsAnyFindsATargetInEitherWord) {
       for (size_t at = 0; at <= 8; ++at) {
         ZChar units[2][4];
         for (size_t i = 0; i < 8; ++i) units[i / 4][i % 4] = i == at ? target : kNearMisses[(i + at) % std::size(kNearMisses)];
-        EXPECT_EQ(NUnitSearch::HoldsAny(Word(units[0]), Word(units[1]), t.a, t.b), at < 8)
+        EXPECT_EQ(NKernels::HoldsAny(Word(units[0]), Word(units[1]), t.a, t.b), at < 8)
             << t.name << ": target " << target << " at " << at;
       }
+    }
+  }
+}
+
+// A target at each place of a window, alone or with every unit from there
+// on: each marks its own bit, and near misses mark none.
+TEST(UnitSearchTest, MarkAnyMarksExactlyTheTargetsOfAWindow) {
+  const size_t window = NKernels::kMarkedUnits;
+  ASSERT_EQ(window, 64u);
+  for (const Targets& t : kTargets) {
+    const ZChar targets[] = {t.a, t.b, t.c};
+    EXPECT_EQ(NKernels::MarkAny(NearMisses(window).data(), t.a, t.b, t.c), 0u) << t.name;
+    for (size_t at = 0; at < window; ++at) {
+      Text alone = NearMisses(window);
+      alone[at] = targets[at % 3];
+      EXPECT_EQ(NKernels::MarkAny(alone.data(), t.a, t.b, t.c), uint64_t(1) << at) << t.name << ": target at " << at;
+      Text fromThere = NearMisses(window);
+      for (size_t i = at; i < window; ++i) fromThere[i] = targets[i % 3];
+      EXPECT_EQ(NKernels::MarkAny(fromThere.data(), t.a, t.b, t.c), ~uint64_t(0) << at)
+          << t.name << ": targets from " << at;
     }
   }
 }

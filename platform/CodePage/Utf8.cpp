@@ -2,9 +2,8 @@
 
 #include <array>
 #include <cstdint>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+
+#include "platform/Kernels/Ascii.h"
 
 namespace NCodePage {
 
@@ -105,18 +104,11 @@ class ZUnitWriter {
   // Copies the run of ASCII bytes at `in` (at least one byte) up to `end`, or
   // its first sixteen bytes; returns how many bytes it copied.
   size_t PutAscii(const unsigned char* in, const unsigned char* end) {
-#if defined(__SSE2__)
     if (end - in >= 16 && mEnd - mOut >= 16) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-      const int nonAscii = _mm_movemask_epi8(bytes);
-      // All sixteen are written; those past the ASCII ones are written again.
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(mOut), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(mOut + 8), _mm_unpackhi_epi8(bytes, _mm_setzero_si128()));
-      const size_t ascii = nonAscii == 0 ? 16 : static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(nonAscii)));
+      const size_t ascii = NKernels::WidenAscii16(in, mOut);
       mOut += ascii;
       return ascii;
     }
-#endif
     size_t ascii = 0;
     do {
       *mOut++ = in[ascii++];

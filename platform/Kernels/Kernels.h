@@ -1,0 +1,83 @@
+// Which kernels this build compiles, and the compiler-specific operations they
+// and the library use: bit scans and prefetch. The kernels are the few loops
+// that run over every unit of a file (UnitSearch.h, Ascii.h); each has an SSE2
+// body and a portable one beside it, and TAVREL_KERNELS_SSE2, set here alone,
+// chooses between them.
+
+#ifndef TAVREL_PLATFORM_KERNELS_KERNELS_H_
+#define TAVREL_PLATFORM_KERNELS_KERNELS_H_
+
+#include <cstdint>
+
+// SSE2 wherever the compiler targets it: GCC and clang say so with __SSE2__,
+// Microsoft's compiler with _M_X64 (every x64 processor has it) or, for x86,
+// _M_IX86_FP of 2 (/arch:SSE2 and above). TAVREL_PORTABLE_KERNELS (the CMake
+// option of that name) takes the portable bodies even then, to test them.
+#if !defined(TAVREL_PORTABLE_KERNELS) && \
+    (defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2))
+#define TAVREL_KERNELS_SSE2 1
+#include <emmintrin.h>
+#else
+#define TAVREL_KERNELS_SSE2 0
+#endif
+
+// Microsoft's compiler: bit scans from <intrin.h>, and prefetch where it
+// targets SSE (x64, or x86 with /arch:SSE and above).
+#if !defined(__GNUC__) && defined(_MSC_VER)
+#include <intrin.h>
+#if defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 1)
+#define TAVREL_KERNELS_MSVC_PREFETCH 1
+#include <xmmintrin.h>
+#endif
+#endif
+
+namespace NKernels {
+
+// The kernels this build compiles, "SSE2" or "portable".
+inline constexpr const char* kKernelsName = TAVREL_KERNELS_SSE2 ? "SSE2" : "portable";
+
+// The position of the lowest set bit of `bits`, which must not be 0.
+inline int TrailingZeros(uint32_t bits) {
+#if defined(__GNUC__)
+  return __builtin_ctz(bits);
+#elif defined(_MSC_VER)
+  unsigned long position;
+  _BitScanForward(&position, bits);
+  return static_cast<int>(position);
+#else
+  int position = 0;
+  for (; (bits & 1) == 0; bits >>= 1) ++position;
+  return position;
+#endif
+}
+
+// The position of the lowest set bit of `bits`, which must not be 0.
+inline int TrailingZeros(uint64_t bits) {
+#if defined(__GNUC__)
+  return __builtin_ctzll(bits);
+#elif defined(_MSC_VER) && (defined(_M_X64) || defined(_M_ARM64))
+  unsigned long position;
+  _BitScanForward64(&position, bits);
+  return static_cast<int>(position);
+#else
+  // 32-bit x86 has no 64-bit scan.
+  const uint32_t low = static_cast<uint32_t>(bits);
+  return low != 0 ? TrailingZeros(low) : 32 + TrailingZeros(static_cast<uint32_t>(bits >> 32));
+#endif
+}
+
+// Asks the processor to fetch the cache line at `address`, which is only
+// read ahead of use; does nothing where the compiler offers no way.
+inline void Prefetch(const void* address) {
+#if defined(__GNUC__)
+  __builtin_prefetch(address);
+#elif defined(TAVREL_KERNELS_MSVC_PREFETCH)
+  _mm_prefetch(static_cast<const char*>(address), _MM_HINT_T0);
+#else
+  (void)address;
+#endif
+}
+
+}  // namespace NKernels
+
+#endif  // TAVREL_PLATFORM_KERNELS_KERNELS_H_
