@@ -240,14 +240,20 @@ bool TraceSplit(const std::basic_string<ZChar>& text, ZChar separator,
       return false;
     }
   }
-  NDivision::ZDivision(separator, NDivision::ZSplit::kScanner)
-      .Decide(text.data(), text.size(), text.size(), true, [&](const NRecordScanner::ZMatch& match) {
-        onField(ZFieldSpan{match.begin, match.end, match.quoted});
-      });
+  TraceScannerSplit(text, separator, onField);
   for (const ZFieldSpan& span : matcherSpans) {
     onField(ZFieldSpan{span.begin + handOverAt, span.end + handOverAt, span.quoted});
   }
   return true;
+}
+
+bool TraceScannerSplit(const std::basic_string<ZChar>& text, ZChar separator,
+                       const std::function<void(const ZFieldSpan&)>& onField) {
+  NDivision::ZDivision division(separator, NDivision::ZSplit::kScanner);
+  division.Decide(text.data(), text.size(), text.size(), true, [&](const NRecordScanner::ZMatch& match) {
+    onField(ZFieldSpan{match.begin, match.end, match.quoted});
+  });
+  return !division.HandsOver();
 }
 
 bool IsEmptyQuotedField(const ZChar* text, size_t begin, const ZFieldSpan& next) {

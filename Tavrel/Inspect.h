@@ -60,6 +60,13 @@ struct ZFieldSpan {
 bool TraceSplit(const std::basic_string<ZChar>& text, ZChar separator,
                 const std::function<void(const ZFieldSpan&)>& onField);
 
+// Reports to `onField` the record scanner's matches of `text` (which must end
+// with LF) at `separator`, as TraceSplit does up to where the scanner would
+// hand over. Returns false there, having reported the matches before it: the
+// rest would take the matcher, whose split of a long text can take minutes.
+bool TraceScannerSplit(const std::basic_string<ZChar>& text, ZChar separator,
+                       const std::function<void(const ZFieldSpan&)>& onField);
+
 // Whether text[begin, next.begin), which the split drops before the match
 // `next`, is an empty quoted field: two quotation marks just before an empty
 // field. Load drops the marks, but the cell is empty, as written; any other

@@ -136,8 +136,11 @@ bool EndsLinesInLineFeedsOnly(const std::string& bytes, size_t start, bool big_e
 }
 
 // The fields of each record that a split of `text` at `separator` gives.
+// Only the record scanner's split is shaped: one it hands over has quotation
+// marks that run on, hardly steady records, and the matcher's split of a long
+// text may take minutes.
 struct RecordShape {
-  bool split = false;      // false when the matcher gives up
+  bool split = false;      // false when the scanner hands over
   bool steady = true;      // every record has as many fields as the first
   uint64_t records = 0;
   uint64_t fields_of_first = 0;
@@ -145,7 +148,7 @@ struct RecordShape {
 RecordShape ShapeOf(const Text& text, ZChar separator) {
   RecordShape shape;
   uint64_t fields = 0;
-  shape.split = NInspect::TraceSplit(text, separator, [&](const ZFieldSpan& span) {
+  shape.split = NInspect::TraceScannerSplit(text, separator, [&](const ZFieldSpan& span) {
     ++fields;
     if (text[span.end] != kLineFeed) return;
     if (shape.records == 0) shape.fields_of_first = fields;
