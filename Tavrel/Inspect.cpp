@@ -2,10 +2,11 @@
 
 #include <Scrim/Buffers.h>
 
+#include <cstring>
 #include <istream>
 #include <memory>
-#include <sstream>
 #include <stdexcept>
+#include <streambuf>
 #include <vector>
 
 #include "Tavrel/Division.h"
@@ -14,10 +15,18 @@
 #include "Tavrel/RecordPattern.h"
 #include "Util/TextConv.h"
 #include "platform/File/File.h"
+#include "platform/Kernels/UnitSearch.h"
 
 namespace NInspect {
 
 namespace {
+
+using NRecordPattern::kLineFeed;
+using NRecordPattern::kQuote;
+
+// Decoded text is counted a block of this many units at a time, as Load
+// splits it.
+const size_t kBlockUnits = 1 << 16;
 
 // Conversion borrows its buffers from the provider, which the shared
 // library's entry point hands over; this copy of the decoding has none.
@@ -39,17 +48,152 @@ ZEncoding EncodingOf(NReader::ZEncoding encoding) {
   }
 }
 
-// The matcher's matches of `text`, appended to `spans` with their places in
-// the whole text, which begins `offset` units before `text` does, leaving out
-// those in its first `padding` units. Throws what the matcher throws when it
-// gives up.
-void MatcherSpans(const ZText& text, size_t padding, size_t offset, ZChar separator,
-                  std::vector<ZFieldSpan>* spans) {
-  NMatcher::FindMatches(text, separator, [&](size_t begin, size_t end) {
-    const bool quoted = end > begin && text[begin] == NRecordPattern::kQuote;
-    if (begin >= padding) spans->push_back(ZFieldSpan{begin + offset, end + offset, quoted});
+// Bytes in memory read as a stream, in place.
+class ZBytesBuffer final : public std::streambuf {
+ public:
+  explicit ZBytesBuffer(const std::string& bytes) {
+    char* const begin = const_cast<char*>(bytes.data());
+    setg(begin, begin, begin + bytes.size());
+  }
+  // The bytes read so far.
+  size_t Position() const { return static_cast<size_t>(gptr() - eback()); }
+};
+
+// Reads `in` to its end, handing on `onBlock(bytes, count)` a block at a
+// time. False on a read error.
+template <class OnBlock>
+bool ReadBlocks(std::istream& in, OnBlock&& onBlock) {
+  // Read by the stream, which turns a read error into its bad bit.
+  char block[1 << 16];
+  while (in.read(block, sizeof block) || in.gcount() > 0) onBlock(block, static_cast<size_t>(in.gcount()));
+  return !in.bad();
+}
+
+// The matches of the matcher's part of a split: `rest`, the text from where
+// the scanner handed over, `handOverAt` units into it, to its end. Stores
+// them in `spans` with their places in `rest`. Throws what the matcher throws
+// when it gives up.
+void MatcherPart(const ZText& rest, size_t handOverAt, ZChar separator, std::vector<ZFieldSpan>* spans) {
+  ZText consumed = rest;
+  NDivision::SplitRest(&consumed, handOverAt, [&](ZText* part, size_t padding) {
+    spans->clear();  // what a split that gave up stored
+    NMatcher::FindMatches(*part, separator, [&](size_t begin, size_t end) {
+      const bool quoted = end > begin && (*part)[begin] == kQuote;
+      if (begin >= padding) spans->push_back(ZFieldSpan{begin - padding, end - padding, quoted});
+    });
   });
 }
+
+// The file at `path`, as Load reads it: its encoding, and whether a NUL byte
+// follows the mark of an 8-bit file. False when it cannot be read to its end.
+bool ReadEncoding(const std::basic_string<ZChar>& path, NReader::ZEncoding* encoding, bool* nulByte) {
+  const std::unique_ptr<NFile::ZFile> file = NFile::ZFile::OpenForReading(path);
+  if (!file) return false;
+  std::istream in(file.get());
+  *encoding = NReader::ReadMark(in);
+  *nulByte = false;
+  if (*encoding == NReader::ZEncoding::kUTF16LE || *encoding == NReader::ZEncoding::kUTF16BE) return !in.bad();
+  return ReadBlocks(in, [nulByte](const char* bytes, size_t count) {
+    *nulByte = *nulByte || std::memchr(bytes, 0, count) != nullptr;
+  });
+}
+
+// Counts the text a split loses, and watches the widths of its records.
+class ZLossCount {
+ public:
+  // Counts at the match `field` of `text`, where the last match ended at
+  // `*expected`, which it moves past `field`'s terminator.
+  void Field(const ZChar* text, size_t* expected, const ZFieldSpan& field) {
+    if (field.begin > *expected && !IsEmptyQuotedField(text, *expected, field)) ++mPlaces;
+    *expected = field.end + 1;
+    ++mFields;
+    if (text[field.end] != kLineFeed) return;
+    if (mRecords++ == 0) {
+      mWidth = mFields;
+    } else if (mFields > mWidth) {
+      mWider = true;
+    }
+    mFields = 0;
+  }
+
+  uint64_t places() const { return mPlaces; }
+  bool wider() const { return mWider; }
+
+ private:
+  uint64_t mPlaces = 0;
+  uint64_t mFields = 0;
+  uint64_t mRecords = 0;
+  uint64_t mWidth = 0;
+  bool mWider = false;
+};
+
+// Counts the text a split of decoded text that arrives a block at a time
+// loses, each block split as Load splits it and then let go.
+class ZBlockCount {
+ public:
+  // `nulUnits`: the text may hold NUL units, which cut fields.
+  ZBlockCount(ZChar separator, bool nulUnits)
+      : mSeparator(separator), mNulUnits(nulUnits), mDivision(separator, NDivision::ZSplit::kScanner) {}
+
+  // `text` holds what the last call left, then new text: counts in the lines
+  // whose searches are decided, erasing them from its front.
+  void Take(ZText* text) {
+    // The matcher's part is split whole, at the end.
+    if (mDivision.HandsOver()) return;
+    // Only new text can end a line that decides more.
+    const size_t searched = mSearched;
+    mSearched = text->size();
+    for (size_t at = text->size(); at > searched; --at) {
+      if ((*text)[at - 1] == kLineFeed) return TakeDecided(text, at, false);
+    }
+  }
+
+  // `text` holds the rest of the text. Stores the count in `places`, or
+  // returns false as CountLostText does.
+  bool Finish(ZText* text, uint64_t* places) {
+    if (!text->empty() && text->back() != kLineFeed) text->push_back(kLineFeed);
+    if (mTaken == 0 && text->empty()) return false;
+    if (!mDivision.HandsOver()) TakeDecided(text, text->size(), true);
+    if (mDivision.HandsOver()) {
+      std::vector<ZFieldSpan> spans;
+      try {
+        MatcherPart(*text, mTaken, mSeparator, &spans);
+      } catch (const std::runtime_error&) {
+        return false;
+      }
+      for (const ZFieldSpan& span : spans) mCount.Field(text->data(), &mExpected, span);
+    }
+    *places = mCount.places();
+    return !mNul && !mCount.wider();
+  }
+
+ private:
+  // Counts in the searches of (*text)[0, length) that are decided, and
+  // erases what they cover.
+  void TakeDecided(ZText* text, size_t length, bool textEnds) {
+    const ZChar* const units = text->data();
+    if (mNulUnits && NKernels::FindAny(units, 0, length, 0, 0, 0) < length) mNul = true;
+    ZLossCount* const count = &mCount;
+    size_t expected = mExpected;
+    const size_t decided = mDivision.Decide(units, length, mTaken + text->size(), textEnds,
+                                            [&](const NRecordScanner::ZMatch& match) {
+                                              count->Field(units, &expected, {match.begin, match.end, match.quoted});
+                                            });
+    mExpected = expected - decided;
+    text->erase(0, decided);
+    mTaken += decided;
+    mSearched = text->size();
+  }
+
+  const ZChar mSeparator;
+  const bool mNulUnits;
+  NDivision::ZDivision mDivision;
+  ZLossCount mCount;
+  size_t mExpected = 0;  // where the next match would follow the last at once
+  size_t mTaken = 0;     // units of the text erased from the front so far
+  size_t mSearched = 0;  // units of the text at hand searched for a line end
+  bool mNul = false;
+};
 
 }  // namespace
 
@@ -57,22 +201,21 @@ ZReadResult ReadFile(const std::basic_string<ZChar>& path, std::string* bytes) {
   const std::unique_ptr<NFile::ZFile> file = NFile::ZFile::OpenForReading(path);
   if (!file) return ZReadResult::kNotOpened;
   std::istream in(file.get());
-  // Read by the stream, which turns a read error into its bad bit.
   bytes->clear();
-  char block[1 << 16];
-  while (in.read(block, sizeof block) || in.gcount() > 0) {
-    bytes->append(block, static_cast<size_t>(in.gcount()));
-  }
-  return in.bad() ? ZReadResult::kNotReadToEnd : ZReadResult::kRead;
+  bytes->reserve(file->SizeHint());
+  const bool read = ReadBlocks(in, [bytes](const char* block, size_t count) { bytes->append(block, count); });
+  return read ? ZReadResult::kRead : ZReadResult::kNotReadToEnd;
 }
 
 ZDecoded Decode(const std::string& bytes) {
   UseProvider();
-  std::istringstream in(bytes);
   ZDecoded decoded;
-  decoded.encoding = EncodingOf(NReader::ReadMark(in));
-  decoded.start = static_cast<size_t>(in.tellg());
-  in.seekg(0);
+  ZBytesBuffer marked(bytes);
+  std::istream mark(&marked);
+  decoded.encoding = EncodingOf(NReader::ReadMark(mark));
+  decoded.start = marked.Position();
+  ZBytesBuffer whole(bytes);
+  std::istream in(&whole);
   NReader::DecodeStream(in, bytes.size(), &decoded.text);
   return decoded;
 }
@@ -84,29 +227,53 @@ std::basic_string<ZChar> DecodeLine(ZEncoding encoding, const char* bytes, size_
 
 bool TraceSplit(const std::basic_string<ZChar>& text, ZChar separator,
                 const std::function<void(const ZFieldSpan&)>& onField) {
+  // The scanner's part is split twice: first to find where it hands over, so
+  // that the matcher's part is split before any report.
   NDivision::ZDivision division(separator, NDivision::ZSplit::kScanner);
-  std::vector<ZFieldSpan> scannerSpans;
   const size_t handOverAt =
-      division.Decide(text.data(), text.size(), text.size(), true, [&](const NRecordScanner::ZMatch& match) {
-        scannerSpans.push_back(ZFieldSpan{match.begin, match.end, match.quoted});
-      });
-  // The matcher's part before any report, so that nothing is reported when
-  // it gives up.
+      division.Decide(text.data(), text.size(), text.size(), true, [](const NRecordScanner::ZMatch&) {});
   std::vector<ZFieldSpan> matcherSpans;
   if (division.HandsOver()) {
-    ZText rest = text.substr(handOverAt);
     try {
-      NDivision::SplitRest(&rest, handOverAt, [&](ZText* part, size_t padding) {
-        matcherSpans.clear();
-        MatcherSpans(*part, padding, handOverAt - padding, separator, &matcherSpans);
-      });
+      MatcherPart(text.substr(handOverAt), handOverAt, separator, &matcherSpans);
     } catch (const std::runtime_error&) {
       return false;
     }
   }
-  for (const ZFieldSpan& span : scannerSpans) onField(span);
-  for (const ZFieldSpan& span : matcherSpans) onField(span);
+  TraceScannerSplit(text, separator, onField);
+  for (const ZFieldSpan& span : matcherSpans) {
+    onField(ZFieldSpan{span.begin + handOverAt, span.end + handOverAt, span.quoted});
+  }
   return true;
+}
+
+bool TraceScannerSplit(const std::basic_string<ZChar>& text, ZChar separator,
+                       const std::function<void(const ZFieldSpan&)>& onField) {
+  NDivision::ZDivision division(separator, NDivision::ZSplit::kScanner);
+  division.Decide(text.data(), text.size(), text.size(), true, [&](const NRecordScanner::ZMatch& match) {
+    onField(ZFieldSpan{match.begin, match.end, match.quoted});
+  });
+  return !division.HandsOver();
+}
+
+bool IsEmptyQuotedField(const ZChar* text, size_t begin, const ZFieldSpan& next) {
+  return next.begin - begin == 2 && text[begin] == kQuote && text[begin + 1] == kQuote && next.end == next.begin;
+}
+
+bool CountLostText(const std::basic_string<ZChar>& path, ZChar separator, uint64_t* places) {
+  UseProvider();
+  NReader::ZEncoding encoding;
+  bool nulByte = false;
+  if (!ReadEncoding(path, &encoding, &nulByte) || nulByte) return false;
+  const std::unique_ptr<NFile::ZFile> file = NFile::ZFile::OpenForReading(path);
+  if (!file) return false;
+  std::istream in(file.get());
+  ZBlockCount count(separator, encoding == NReader::ZEncoding::kUTF16LE || encoding == NReader::ZEncoding::kUTF16BE);
+  ZText text;
+  if (!NReader::DecodeInBlocks(in, kBlockUnits, &text, [&count](ZText* decoded) { count.Take(decoded); })) {
+    return false;
+  }
+  return count.Finish(&text, places);
 }
 
 }  // namespace NInspect

@@ -10,6 +10,7 @@
 #include <Tavrel/Char.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -58,6 +59,31 @@ struct ZFieldSpan {
 // gives up on the text, where Load refuses it.
 bool TraceSplit(const std::basic_string<ZChar>& text, ZChar separator,
                 const std::function<void(const ZFieldSpan&)>& onField);
+
+// Reports to `onField` the record scanner's matches of `text` (which must end
+// with LF) at `separator`, as TraceSplit does up to where the scanner would
+// hand over. Returns false there, having reported the matches before it: the
+// rest would take the matcher, whose split of a long text can take minutes.
+bool TraceScannerSplit(const std::basic_string<ZChar>& text, ZChar separator,
+                       const std::function<void(const ZFieldSpan&)>& onField);
+
+// Whether text[begin, next.begin), which the split drops before the match
+// `next`, is an empty quoted field: two quotation marks just before an empty
+// field. Load drops the marks, but the cell is empty, as written; any other
+// text dropped is lost.
+bool IsEmptyQuotedField(const ZChar* text, size_t begin, const ZFieldSpan& next);
+
+// Counts in `places` the runs of text that a Load of the file at `path` at
+// `separator` loses (IsEmptyQuotedField tells which dropped text is not
+// lost), found as Load finds them: the file decoded and split a block at a
+// time, through the same decoding and split, and each block let go once
+// split, so that it costs far less than the Load. Returns false, having
+// counted nothing, where only the whole text tells what is lost: the file
+// cannot be read, its text holds a NUL (which cuts a line or a field), a
+// record is wider than the first (where Load stops), there is no text, or the
+// matcher gives up. Reads the file twice (first for a NUL byte), so suits a
+// regular file only.
+bool CountLostText(const std::basic_string<ZChar>& path, ZChar separator, uint64_t* places);
 
 }  // namespace NInspect
 

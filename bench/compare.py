@@ -7,7 +7,9 @@ Writes a seeded mixed-text CSV file (UTF-8 with a byte-order mark, CRLF, ";"
 between fields, some fields quoted), then runs every measurement in rounds,
 each in a fresh process, and prints the median times, how many times faster
 Tavrel was within each round (the median, lowest and highest), so that a shared
-machine's drift cancels out, and each tool's peak memory.
+machine's drift cancels out, and each tool's peak memory. Then the tavrel tool's
+`show --rows 3` (a Load, then the line that says whether it dropped text) and
+`check` on the same file, by the CPU time of the whole process over the Load's.
 
 Polars and DuckDB are read through their Node.js packages (bench/node_readers.js),
 which the script installs from the npm registry, at the versions NPM_PACKAGES
@@ -73,6 +75,14 @@ TABLE = [
     ("csv-writer-fsync", "Python csv.writer, then os.fsync", "save"),
     ("hand-over", 'stray " near the end: Tavrel Load (scanner)', None),
     ("hand-over-reference", 'stray " near the end: reference split only', "hand-over"),
+]
+
+# The tool's commands on the comparison file, timed as whole processes against
+# the process of a Load alone (tavrel_measure load): each with its label and
+# the most CPU time it may take, as a multiple of the Load's.
+TOOL_TABLE = [
+    ("show", "tavrel show --rows 3 (Load, then the drop hint)", 1.3),
+    ("check", "tavrel check", 1.5),
 ]
 
 
@@ -249,16 +259,17 @@ def ensure_pandas():
 
 
 def build_measure(build_dir):
-    """Builds tavrel_measure in `build_dir`, configuring a Release build with the
-    benchmarks there first when it holds none; returns the program's path."""
+    """Builds tavrel_measure and the tavrel tool in `build_dir`, configuring a
+    Release build with the benchmarks there first when it holds none; returns
+    the two programs' paths."""
     if not (build_dir / "CMakeCache.txt").exists():
         configure = ["cmake", "-S", str(REPOSITORY), "-B", str(build_dir), "-DCMAKE_BUILD_TYPE=Release",
                      "-DTAVREL_BUILD_BENCHMARKS=ON", "-DTAVREL_BUILD_TESTS=OFF"]
         run_quietly(configure)
     elif "CMAKE_BUILD_TYPE:STRING=Release" not in (build_dir / "CMakeCache.txt").read_text():
         print(f"warning: {build_dir} is not a Release build; its times are not representative", flush=True)
-    run_quietly(["cmake", "--build", str(build_dir), "--target", "tavrel_measure", "-j", "2"])
-    return build_dir / "bench" / "tavrel_measure"
+    run_quietly(["cmake", "--build", str(build_dir), "--target", "tavrel_measure", "tavrel", "-j", "2"])
+    return build_dir / "bench" / "tavrel_measure", build_dir / "tools" / "tavrel" / "tavrel"
 
 
 def node_reader(mode, *arguments):
@@ -322,7 +333,8 @@ def run_quietly(command):
 
 def run_measured(command):
     """Runs `command` in a fresh process and returns the JSON line it prints,
-    with "peak_mb" set to that process's peak resident set from wait4.
+    with "peak_mb" set to that process's peak resident set from wait4 and
+    "process_cpu_seconds" to its CPU time, user and system.
 
     Linux counts the resident set of the process that starts a child in the
     child's peak as well, so this process keeps no data of its own: the files
@@ -337,7 +349,22 @@ def run_measured(command):
     except ValueError:
         sys.exit(f"compare.py: no result (exit status {process.returncode}) from: {' '.join(map(str, command))}")
     result["peak_mb"] = usage.ru_maxrss * 1024 / 1e6
+    result["process_cpu_seconds"] = usage.ru_utime + usage.ru_stime
     return result
+
+
+def run_tool(command):
+    """Runs the tavrel tool's `command` in a fresh process, its output thrown
+    away but for standard error; returns a result shaped like run_measured's,
+    whose times are the whole process's, with its exit status and standard error."""
+    start = time.perf_counter()
+    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    errors = process.stderr.read()
+    process.stderr.close()
+    _, status, usage = os.wait4(process.pid, 0)
+    cpu_seconds = usage.ru_utime + usage.ru_stime
+    return {"seconds": time.perf_counter() - start, "cpu_seconds": cpu_seconds, "process_cpu_seconds": cpu_seconds,
+            "exit": os.waitstatus_to_exitcode(status), "stderr": errors, "peak_mb": usage.ru_maxrss * 1024 / 1e6}
 
 
 def python_child(name, *arguments):
@@ -347,19 +374,22 @@ def python_child(name, *arguments):
 
 def measure(commands, rounds):
     """Runs every command once in each of `rounds` rounds, taking turns so that
-    drift reaches all alike; returns for each name its last result with the
-    median times, the highest peak and the wall and CPU time of each round
-    ("round_seconds", "round_cpu_seconds")."""
+    drift reaches all alike (the tool's through run_tool); returns for each name
+    its last result with the median times, the highest peak and the wall, CPU
+    and process CPU time of each round ("round_seconds", "round_cpu_seconds",
+    "round_process_cpu_seconds")."""
+    tools = {name for name, _, _ in TOOL_TABLE}
     results = {name: [] for name in commands}
     for _ in range(rounds):
         for name, command in commands.items():
-            results[name].append(run_measured(command))
+            results[name].append((run_tool if name in tools else run_measured)(command))
     summary = {}
     for name, runs_of_name in results.items():
         summary[name] = dict(runs_of_name[-1], seconds=statistics.median(r["seconds"] for r in runs_of_name),
                              cpu_seconds=statistics.median(r["cpu_seconds"] for r in runs_of_name),
                              round_seconds=[r["seconds"] for r in runs_of_name],
                              round_cpu_seconds=[r["cpu_seconds"] for r in runs_of_name],
+                             round_process_cpu_seconds=[r["process_cpu_seconds"] for r in runs_of_name],
                              peak_mb=max(r["peak_mb"] for r in runs_of_name))
     return summary
 
@@ -410,6 +440,23 @@ def print_table(results):
               f"{result['peak_mb']:>10.1f}")
 
 
+def print_tool_table(results):
+    """Prints TOOL_TABLE: each command's CPU time as a process, and how many
+    times the Load's it is in the same round: the Load's process, and the Load
+    itself (tavrel_measure's own timing, without starting and ending a process)."""
+    load = results["load"]
+    print(f"\nThe tool on the same file, by the CPU time of the whole process: '× Load process' = the row's ÷ that of "
+          f"the process\nthat only loads it ({statistics.median(load['round_process_cpu_seconds']):.3f} s), '× Load' "
+          f"= ÷ the Load's own ({load['cpu_seconds']:.3f} s); the median of\nthe rounds, and in brackets the lowest "
+          "and highest.\n")
+    print(f"{'what':<50} {'CPU (s)':>8} {'× Load process':>22} {'× Load':>22} {'at most':>8}")
+    for name, label, limit in TOOL_TABLE:
+        result = results[name]
+        over_process = ratio_text(round_ratios(results, name, "load", "round_process_cpu_seconds"))
+        over_load = ratio_text(round_ratios(results, name, "load"))
+        print(f"{label:<50} {result['cpu_seconds']:>8.3f} {over_process:>22} {over_load:>22} {limit:>8.1f}")
+
+
 def check(results, hands_over):
     """Warns where Tavrel's results differ from Python's csv or from each other,
     and when the hand-over file did not make the scanner hand over."""
@@ -422,6 +469,13 @@ def check(results, hands_over):
     if not load["loaded"] or (load["rows"], load["columns"]) != (reader["rows"], reader["columns"]):
         print(f"WARNING: Tavrel Load returned {str(load['loaded']).lower()} with {load['rows']:,} rows × "
               f"{load['columns']} columns; Python's csv read {reader['rows']:,} × {reader['columns']}")
+    for name, label, limit in TOOL_TABLE:
+        result = results[name]
+        if result["exit"] != 0 or result["stderr"]:
+            print(f"WARNING: {label} exited with {result['exit']}: {result['stderr'].strip()}")
+        ratio = statistics.median(round_ratios(results, name, "load", "round_process_cpu_seconds"))
+        if ratio > limit:
+            print(f"WARNING: {label} took {ratio:.2f} × the CPU time of the Load's process, more than {limit}")
     pairs = [("load", "load-reference"), ("hand-over", "hand-over-reference"), ("pandas-reader", "csv-reader"),
              ("polars-reader", "csv-reader"), ("duckdb-reader", "csv-reader")]
     for first, second in (pair for pair in pairs if pair[0] in results):
@@ -458,7 +512,7 @@ def parse_arguments():
 def main():
     arguments = parse_arguments()
     ensure_pandas()
-    measure_program = build_measure(arguments.build_dir.resolve())
+    measure_program, tool = build_measure(arguments.build_dir.resolve())
     node_readers_missing = install_node_readers(arguments.npm)
     directory = Path(tempfile.mkdtemp(prefix="tavrel-compare-"))
     try:
@@ -476,6 +530,8 @@ def main():
             "csv-writer-fsync": python_child("csv-writer-fsync", path, directory / "csv-writer-fsync.csv"),
             "hand-over": tavrel + ["load", hand_over],
             "hand-over-reference": tavrel + ["load", hand_over, "--reference"],
+            "show": [str(tool), "show", "--rows", "3", path],
+            "check": [str(tool), "check", path],
         }
         if not node_readers_missing:
             commands.update({"polars-reader": node_reader("polars", path),
@@ -488,6 +544,7 @@ def main():
         print_table(results)
         if node_readers_missing:
             print(f"Polars and DuckDB left out: {node_readers_missing}")
+        print_tool_table(results)
         # A Load that opens nothing peaks at what this process held when it started it.
         floor = run_measured(tavrel + ["load", ""])["peak_mb"]
         load, reader = results["load"], results["csv-reader"]

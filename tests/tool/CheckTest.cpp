@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "Tavrel/Inspect.h"
 #include "Text.h"
 
 namespace {
@@ -14,6 +18,7 @@ using tavrel_tool::FindingKind;
 
 const int kComma = 0;
 const int kSemicolon = 1;
+const int kColon = 3;
 
 // A finding as the tests write it: the cell is {-1, -1} where there is none.
 struct Expected {
@@ -109,6 +114,21 @@ TEST(CheckTest, FindsWhatALoadDropsWithItsLineAndCell) {
        {{FindingKind::kOtherSeparator, 0, -1, -1, U""}}},
       {"no separator gives steady records", "a,b\n1,2,3\n", kSemicolon, {}},
       {"the right separator", "a,b,c\n1,2,3\n", kComma, {}},
+      {"a wider record at the separator that splits times", "a,b\n12:30,c\n", kColon,
+       {{FindingKind::kOtherSeparator, 0, -1, -1, U""}, {FindingKind::kWiderRecord, 2, 1, 1, U"30,c"}}},
+      {"records of different widths at the separator that splits times", "12:30,a\nb,c\n", kColon,
+       {{FindingKind::kOtherSeparator, 0, -1, -1, U""}}},
+      {"records of different widths, no separator steadier", "a;b;c\n1;2\n", kSemicolon, {}},
+      {"lines ended by CR alone", "John,25,xxx\rSamantha,28,yyy\r\n", kComma,
+       {{FindingKind::kCrLineEnds, 1, 0, 2, U"xxx\rSamantha"}}},
+      {"lines ended by CR alone, no LF at all", "a1\ra2\r", kSemicolon,
+       {{FindingKind::kCrLineEnds, 1, 0, 0, U"a1\ra2\r"}}},
+      {"lines ended by CR alone in UTF-8", "\xEF\xBB\xBFk;v\r\xC3\xA9;1\r", kSemicolon,
+       {{FindingKind::kCrLineEnds, 1, 0, 1, U"v\r\u00E9"}}},
+      {"lines ended by CR alone, a CR in dropped text", "\"a\",b\r\"c\",d\r", kComma,
+       {{FindingKind::kDroppedText, 1, 0, 1, U"b\r"}, {FindingKind::kCrLineEnds, 1, 0, 1, U"b\r\"c\""}}},
+      {"a CR inside a quoted field", "a;\"x\ry\";b\r\n\"1\r\";2;3\r\n", kSemicolon, {}},
+      {"a few CRs in unquoted fields of a file with LF line ends", "a;b\rc\nd;e\nf;g\n", kSemicolon, {}},
       {"no text", "", kSemicolon, {{FindingKind::kRefused, 0, -1, -1, U""}}},
       {"a mark alone", "\xFF\xFE", kSemicolon, {{FindingKind::kRefused, 0, -1, -1, U""}}},
       {"the matcher gives up", runaway, kSemicolon, {{FindingKind::kRefused, 0, -1, -1, U""}}},
@@ -117,6 +137,88 @@ TEST(CheckTest, FindsWhatALoadDropsWithItsLineAndCell) {
     SCOPED_TRACE(c.name);
     ExpectFindings(c.bytes, c.separator_id, c.expected);
   }
+}
+
+// Text made of the pieces a split turns on, `pieces` of them drawn at random:
+// separators, quotation marks (single and doubled), line ends of every kind,
+// UTF-8 beyond ASCII, and with `nuls` now and then a NUL.
+std::string RandomText(std::mt19937* random, size_t pieces, bool nuls) {
+  static const char* const kPieces[] = {"a", "bc", "\xC3\xA9", ";", ",", ":", "\t", "\"", "\"\"", "\n", "\r",
+                                        "\r\n", " ", "x\"y", "\"q;\nr\""};
+  const size_t kinds = sizeof kPieces / sizeof kPieces[0];
+  std::string text;
+  for (size_t i = 0; i < pieces; ++i) {
+    text += nuls && (*random)() % 200 == 0 ? std::string(1, '\0') : kPieces[(*random)() % kinds];
+  }
+  return text;
+}
+
+// `text` (ASCII and UTF-8's e-acute, NUL bytes allowed) as a file in each of
+// the encodings Load reads, chosen by `which`: Windows-1252, UTF-8 with its
+// mark, UTF-16LE or UTF-16BE.
+std::string Encoded(const std::string& text, unsigned which) {
+  if (which == 0) return text;
+  if (which == 1) return "\xEF\xBB\xBF" + text;
+  std::u16string units;
+  for (size_t at = 0; at < text.size(); ++at) {
+    const bool acute = static_cast<unsigned char>(text[at]) == 0xC3;
+    units.push_back(acute ? u'\u00E9' : static_cast<char16_t>(text[at]));
+    at += acute ? 1 : 0;
+  }
+  std::string bytes = which == 2 ? "\xFF\xFE" : "\xFE\xFF";
+  for (char16_t unit : units) {
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes += which == 2 ? low : high;
+    bytes += which == 2 ? high : low;
+  }
+  return bytes;
+}
+
+// The places CheckBytes finds text lost in `bytes`.
+uint64_t PlacesFound(const std::string& bytes, int separator_id) {
+  const std::vector<Finding> findings = tavrel_tool::CheckBytes(bytes, separator_id);
+  return static_cast<uint64_t>(std::count_if(findings.begin(), findings.end(), tavrel_tool::LosesText));
+}
+
+// The count the drop hint of show and info takes from CountLostText, where
+// it counts, is what check finds: on random text at every separator and in
+// every encoding, and on files of several blocks, whose quoted fields and
+// dropped text straddle the blocks, and whose split the scanner hands over.
+TEST(CheckTest, CountLostTextCountsWhatCheckFinds) {
+  const std::string path = testing::TempDir() + "tavrel-count-lost-text.csv";
+  const std::basic_string<ZChar> wide_path(path.begin(), path.end());
+  // Whether CountLostText counted, and then what check finds.
+  const auto count_is_found = [&](const std::string& bytes, int separator_id, const std::string& what) {
+    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    uint64_t places = 0;
+    if (!NInspect::CountLostText(wide_path, ZCSVTable().GetSeparator(separator_id), &places)) return false;
+    EXPECT_EQ(places, PlacesFound(bytes, separator_id)) << what << " at separator " << separator_id << ": "
+                                                        << testing::PrintToString(bytes);
+    return true;
+  };
+
+  std::mt19937 random(23);
+  const int kTexts = 3000;
+  int counted = 0;
+  for (int i = 0; i < kTexts; ++i) {
+    const std::string text = RandomText(&random, random() % 40, true);
+    counted += count_is_found(Encoded(text, random() % 4), static_cast<int>(random() % 6), "random text");
+  }
+  EXPECT_GT(counted, kTexts / 2) << "CountLostText counted too seldom to be compared";
+
+  // A first record wider than any after it.
+  std::string blocks = std::string(2000, ';') + "\n";
+  while (blocks.size() < 300000) {
+    blocks += "1;\"" + std::string(random() % 9000, 'q') + "\n\"\"x\";2;a\"b;\"\";\n";
+    blocks += RandomText(&random, 50, false) + "\n";
+  }
+  for (unsigned which = 0; which < 4; ++which) {
+    EXPECT_TRUE(count_is_found(Encoded(blocks, which), kSemicolon, "blocks")) << which;
+  }
+  const std::string hands_over = "id;name\n" + std::string(300, 'a') + "\"\nx;\"y\"\nz\"w;v\n";
+  EXPECT_TRUE(count_is_found(hands_over, kSemicolon, "handed over"));
+  std::remove(path.c_str());
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ using NInspect::ZEncoding;
 using NInspect::ZFieldSpan;
 
 const ZChar kLineFeed = 0x0A;
-const ZChar kQuote = 0x22;
+const ZChar kCarriageReturn = 0x0D;
 
 // Excerpts stop after this many code units, ended by "…".
 const size_t kExcerptUnits = 40;
@@ -51,12 +51,18 @@ std::string Plural(uint64_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-// The file's lines as Load reads them: the positions of the decoded text's LFs.
-class Lines {
+// The file's lines as Load reads them: the positions of the decoded text's
+// LFs; and of an 8-bit file's, the CRs that stay in its text, those not
+// followed by LF.
+class LineEnds {
  public:
-  explicit Lines(const Text& text) {
+  LineEnds(const Text& text, bool eight_bit) {
     for (size_t at = 0; at < text.size(); ++at) {
-      if (text[at] == kLineFeed) line_feeds_.push_back(at);
+      if (text[at] == kLineFeed) {
+        line_feeds_.push_back(at);
+      } else if (eight_bit && text[at] == kCarriageReturn) {
+        carriage_returns_.push_back(at);
+      }
     }
   }
   // The line, from 1, that holds `position`.
@@ -69,9 +75,11 @@ class Lines {
   size_t End(uint64_t line, size_t text_size) const {
     return line <= line_feeds_.size() ? line_feeds_[line - 1] : text_size;
   }
+  const std::vector<size_t>& carriage_returns() const { return carriage_returns_; }
 
  private:
   std::vector<size_t> line_feeds_;
+  std::vector<size_t> carriage_returns_;
 };
 
 // The 8-bit lines that a NUL byte cuts: for each, its line number and the
@@ -128,8 +136,11 @@ bool EndsLinesInLineFeedsOnly(const std::string& bytes, size_t start, bool big_e
 }
 
 // The fields of each record that a split of `text` at `separator` gives.
+// Only the record scanner's split is shaped: one it hands over has quotation
+// marks that run on, hardly steady records, and the matcher's split of a long
+// text may take minutes.
 struct RecordShape {
-  bool split = false;      // false when the matcher gives up
+  bool split = false;      // false when the scanner hands over
   bool steady = true;      // every record has as many fields as the first
   uint64_t records = 0;
   uint64_t fields_of_first = 0;
@@ -137,7 +148,7 @@ struct RecordShape {
 RecordShape ShapeOf(const Text& text, ZChar separator) {
   RecordShape shape;
   uint64_t fields = 0;
-  shape.split = NInspect::TraceSplit(text, separator, [&](const ZFieldSpan& span) {
+  shape.split = NInspect::TraceScannerSplit(text, separator, [&](const ZFieldSpan& span) {
     ++fields;
     if (text[span.end] != kLineFeed) return;
     if (shape.records == 0) shape.fields_of_first = fields;
@@ -148,12 +159,15 @@ RecordShape ShapeOf(const Text& text, ZChar separator) {
   return shape;
 }
 
-// Walks the split as Load fills the table, noting the text it drops and the
-// record where it stops.
+// Walks the split as Load fills the table, noting the text it drops, the
+// record where it stops, how wide its records are, and the CRs it keeps
+// outside quoted fields.
 class SplitWalk {
  public:
-  SplitWalk(const Text& text, const Lines& lines, std::vector<PlacedFinding>* findings)
-      : text_(text), lines_(lines), findings_(findings) {}
+  // `nul_units`: the text holds NUL units (only UTF-16 text can), which cut
+  // fields.
+  SplitWalk(const Text& text, const LineEnds& lines, bool nul_units, std::vector<PlacedFinding>* findings)
+      : text_(text), lines_(lines), nul_units_(nul_units), findings_(findings) {}
 
   // Places the cell of the field that holds each position in `positions`
   // (ascending) on the finding with the same index in `findings_`.
@@ -163,7 +177,8 @@ class SplitWalk {
     if (stopped_) return;
     if (span.begin > expected_) Dropped(expected_, span);
     if (row_ > 0 && column_ >= width_) return Stop(span);
-    CutAtNul(span);
+    if (nul_units_) CutAtNul(span);
+    PassCarriageReturns(span);
     for (; next_cell_ < cells_to_place_.size() && cells_to_place_[next_cell_].first <= span.end; ++next_cell_) {
       Finding& finding = (*findings_)[cells_to_place_[next_cell_].second].finding;
       finding.has_cell = true;
@@ -173,17 +188,39 @@ class SplitWalk {
     expected_ = span.end + 1;
     if (text_[span.end] != kLineFeed) {
       ++column_;
-    } else if (expected_ < text_.size()) {
+      return;
+    }
+    ++records_;
+    if (row_ > 0 && column_ + 1 != width_) steady_ = false;
+    if (expected_ < text_.size()) {
       if (row_ == 0) width_ = std::max<uint32_t>(column_ + 1, 1);
       ++row_;
       column_ = 0;
     }
   }
 
+  // Once the walk is done: a finding when the lines evidently end in CR
+  // alone, which Load does not end a line at. CRs not followed by LF outside
+  // quoted fields, at least as many as the LFs that end records, say so; a
+  // CR inside a quoted field is the field's own.
+  void NoteCarriageReturnLineEnds() {
+    if (lone_carriage_returns_ == 0 || lone_carriage_returns_ < records_) return;
+    Add(first_lone_carriage_return_.position, FindingKind::kCrLineEnds,
+        std::move(first_lone_carriage_return_.finding.excerpt),
+        std::string("the lines end in CR alone, but Load ends the lines of an 8-bit file only at LF: ") +
+            (records_ == 1 ? "all the records run together into the cells of one row"
+                           : "the records between two LFs run together into the cells of one row") +
+            " (convert the line ends to LF first, for example with tr '\\r' '\\n' < IN > OUT)");
+    findings_->back().finding.row = first_lone_carriage_return_.finding.row;
+    findings_->back().finding.column = first_lone_carriage_return_.finding.column;
+  }
+
   bool stopped() const { return stopped_; }
   size_t stop_position() const { return stopped_ ? stop_position_ : text_.size(); }
   // The number of fields of the first record once it has ended.
   uint32_t width() const { return row_ == 0 ? column_ + 1 : width_; }
+  // Whether every record walked has as many fields as the first.
+  bool steady() const { return steady_; }
 
  private:
   void Add(size_t position, FindingKind kind, std::u32string excerpt, std::string message) {
@@ -201,8 +238,7 @@ class SplitWalk {
   // just before an empty field are an empty quoted field: the cell is empty,
   // as written.
   void Dropped(size_t begin, const ZFieldSpan& next) {
-    const size_t end = next.begin;
-    if (end - begin == 2 && text_[begin] == kQuote && text_[begin + 1] == kQuote && next.end == next.begin) return;
+    if (NInspect::IsEmptyQuotedField(text_.data(), begin, next)) return;
     std::string message = "Load drops this text";
     if (next.quoted) {
       const uint64_t breaks = static_cast<uint64_t>(
@@ -214,7 +250,7 @@ class SplitWalk {
                    " into one cell)";
       }
     }
-    Add(begin, FindingKind::kDroppedText, Excerpt(text_, begin, end), message);
+    Add(begin, FindingKind::kDroppedText, Excerpt(text_, begin, next.begin), message);
   }
 
   // A cell holds its field up to the first NUL, which only UTF-16 text can
@@ -235,6 +271,24 @@ class SplitWalk {
             Plural(value_end - nul - 1, "code unit", "code units") + " after it");
   }
 
+  // Counts the CRs up to `span`'s end that lie outside quoted fields: in the
+  // text dropped before it, or in it when it is unquoted. Keeps the first
+  // one's place, cell, and text up to the field's end.
+  void PassCarriageReturns(const ZFieldSpan& span) {
+    const std::vector<size_t>& carriage_returns = lines_.carriage_returns();
+    for (; next_carriage_return_ < carriage_returns.size() && carriage_returns[next_carriage_return_] < span.end;
+         ++next_carriage_return_) {
+      const size_t position = carriage_returns[next_carriage_return_];
+      if (span.quoted && position >= span.begin) continue;
+      if (lone_carriage_returns_++ > 0) continue;
+      first_lone_carriage_return_.position = position;
+      first_lone_carriage_return_.finding.row = row_;
+      first_lone_carriage_return_.finding.column = column_;
+      first_lone_carriage_return_.finding.excerpt =
+          Excerpt(text_, position < span.begin ? expected_ : span.begin, span.end);
+    }
+  }
+
   void Stop(const ZFieldSpan& span) {
     Add(span.begin, FindingKind::kWiderRecord, Excerpt(text_, span.begin, span.end),
         "this record has more fields than the " + std::to_string(width_) +
@@ -244,7 +298,8 @@ class SplitWalk {
   }
 
   const Text& text_;
-  const Lines& lines_;
+  const LineEnds& lines_;
+  const bool nul_units_;
   std::vector<PlacedFinding>* const findings_;
   std::vector<std::pair<size_t, size_t>> cells_to_place_;
   size_t next_cell_ = 0;
@@ -252,8 +307,13 @@ class SplitWalk {
   uint32_t row_ = 0;
   uint32_t column_ = 0;
   uint32_t width_ = 0;
+  uint64_t records_ = 0;  // the LFs that end records
+  bool steady_ = true;
   bool stopped_ = false;
   size_t stop_position_ = 0;
+  size_t next_carriage_return_ = 0;
+  uint64_t lone_carriage_returns_ = 0;  // CRs outside quoted fields
+  PlacedFinding first_lone_carriage_return_{0, Finding{}};
 };
 
 void AddUnplaced(std::vector<PlacedFinding>* findings, FindingKind kind, std::string message,
@@ -265,9 +325,11 @@ void AddUnplaced(std::vector<PlacedFinding>* findings, FindingKind kind, std::st
   findings->push_back(std::move(placed));
 }
 
-// Names a separator of the catalogue that splits `text`, which `separator_id`
-// splits into single fields, into records of the same number of fields.
-void SuggestSeparator(const Text& text, int separator_id, std::vector<PlacedFinding>* findings) {
+// Names a separator of the catalogue that splits `text` into records of the
+// same number of fields, two or more, where `separator_id` splits it as
+// `what_happens` says: into single fields, or records of different widths.
+void SuggestSeparator(const Text& text, int separator_id, const char* what_happens,
+                      std::vector<PlacedFinding>* findings) {
   int best = -1;
   RecordShape best_shape;
   for (int id = 0; id < kSeparatorCount; ++id) {
@@ -280,8 +342,8 @@ void SuggestSeparator(const Text& text, int separator_id, std::vector<PlacedFind
   }
   if (best < 0) return;
   AddUnplaced(findings, FindingKind::kOtherSeparator,
-              std::string("at the separator ") + SeparatorOptionName(separator_id) +
-                  " every record is one field, while at " + SeparatorOptionName(best) + " " +
+              std::string("at the separator ") + SeparatorOptionName(separator_id) + " " + what_happens +
+                  ", while at " + SeparatorOptionName(best) + " " +
                   (best_shape.records == 1 ? "the record has " : "each of the " +
                                                                       std::to_string(best_shape.records) +
                                                                       " records has ") +
@@ -291,7 +353,7 @@ void SuggestSeparator(const Text& text, int separator_id, std::vector<PlacedFind
 
 // What the bytes' encoding does that a person may not expect.
 void CheckEncoding(const std::string& bytes, ZEncoding encoding, size_t start, const Text& text,
-                   const Lines& lines, std::vector<PlacedFinding>* findings) {
+                   const LineEnds& lines, std::vector<PlacedFinding>* findings) {
   if (encoding == ZEncoding::kUTF16LE || encoding == ZEncoding::kUTF16BE) {
     if (EndsLinesInLineFeedsOnly(bytes, start, encoding == ZEncoding::kUTF16BE)) {
       AddUnplaced(findings, FindingKind::kUtf16LineFeeds,
@@ -352,18 +414,29 @@ bool LosesText(const Finding& finding) {
   }
 }
 
+uint64_t CountPlacesLosingText(const std::string& path, const Text& wide_path, int separator_id) {
+  uint64_t places = 0;
+  if (NInspect::CountLostText(wide_path, SeparatorOf(separator_id), &places)) return places;
+  std::string bytes;
+  std::string reason;
+  if (!ReadAsLoadDoes(path, wide_path, &bytes, &reason)) return 0;
+  const std::vector<Finding> findings = CheckBytes(bytes, separator_id);
+  return static_cast<uint64_t>(std::count_if(findings.begin(), findings.end(), LosesText));
+}
+
 std::vector<Finding> CheckBytes(const std::string& bytes, int separator_id) {
   NInspect::ZDecoded decoded = NInspect::Decode(bytes);
   const ZEncoding encoding = decoded.encoding;
   const size_t start = decoded.start;
+  const bool eight_bit = encoding == ZEncoding::kANSI || encoding == ZEncoding::kUTF8;
   Text text = std::move(decoded.text);
   if (!text.empty() && text.back() != kLineFeed) text.push_back(kLineFeed);
-  const Lines lines(text);
+  const LineEnds lines(text, eight_bit);
 
   std::vector<PlacedFinding> findings;
   CheckEncoding(bytes, encoding, start, text, lines, &findings);
   std::vector<std::pair<size_t, size_t>> cut_cells;
-  if (encoding == ZEncoding::kANSI || encoding == ZEncoding::kUTF8) {
+  if (eight_bit && std::memchr(bytes.data() + start, 0, bytes.size() - start) != nullptr) {
     for (const CutLine& cut : LinesCutAtNul(bytes, start)) {
       const Text dropped = NInspect::DecodeLine(encoding, cut.dropped.data() + 1, cut.dropped.size() - 1);
       const size_t end_of_line = lines.End(cut.line, text.size());
@@ -378,7 +451,8 @@ std::vector<Finding> CheckBytes(const std::string& bytes, int separator_id) {
   }
 
   const ZChar separator = SeparatorOf(separator_id);
-  SplitWalk walk(text, lines, &findings);
+  const bool nul_units = !eight_bit && std::find(text.begin(), text.end(), ZChar(0)) != text.end();
+  SplitWalk walk(text, lines, nul_units, &findings);
   walk.PlaceCells(cut_cells);
   if (text.empty()) {
     AddUnplaced(&findings, FindingKind::kRefused, "the file holds no text: Load refuses it");
@@ -386,8 +460,15 @@ std::vector<Finding> CheckBytes(const std::string& bytes, int separator_id) {
     AddUnplaced(&findings, FindingKind::kRefused,
                 "the regular-expression library gives up on this file: Load refuses it, leaving the table as it "
                 "was");
-  } else if (!walk.stopped() && walk.width() == 1) {
-    SuggestSeparator(text, separator_id, &findings);
+  } else {
+    walk.NoteCarriageReturnLineEnds();
+    if (walk.stopped()) {
+      SuggestSeparator(text, separator_id, "Load stops at a record wider than the first", &findings);
+    } else if (walk.width() == 1) {
+      SuggestSeparator(text, separator_id, "every record is one field", &findings);
+    } else if (!walk.steady()) {
+      SuggestSeparator(text, separator_id, "the records have different numbers of fields", &findings);
+    }
   }
 
   // What lies beyond the record where Load stops is never read.
@@ -420,8 +501,9 @@ void PrintFindings(const std::string& file, const std::vector<Finding>& findings
 }
 
 void PrintFindingsJson(const std::vector<Finding>& findings, std::ostream& out) {
-  static const char* const kKindNames[] = {"dropped-text",      "wider-record",       "nul-cut",        "refused",
-                                           "utf8-without-mark", "utf16-lf-line-ends", "other-separator"};
+  static const char* const kKindNames[] = {"dropped-text",      "wider-record",       "nul-cut",
+                                           "refused",           "utf8-without-mark",  "utf16-lf-line-ends",
+                                           "other-separator",   "cr-line-ends"};
   nlohmann::json array = nlohmann::json::array();
   for (const Finding& finding : findings) {
     nlohmann::json object;

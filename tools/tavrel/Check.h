@@ -20,7 +20,8 @@ enum class FindingKind {
   kRefused,         // Load refuses the file: no text, or the matcher gives up
   kUtf8WithoutMark, // UTF-8 bytes beyond ASCII without a mark: read as Windows-1252
   kUtf16LineFeeds,  // UTF-16 lines ended by LF alone: the file loads as one row
-  kOtherSeparator,  // one column, where another separator gives steady records
+  kOtherSeparator,  // single fields or ragged records, where another separator gives steady ones
+  kCrLineEnds,      // 8-bit lines ended by CR alone: the records run together into one row
 };
 
 // One finding. `line` counts the file's lines from 1 as Load reads them (LF
@@ -52,6 +53,15 @@ bool ReadAsLoadDoes(const std::string& path, const std::basic_string<ZChar>& wid
 // Whether `finding` means a Load loses text: it drops some, stops early or
 // refuses the file.
 bool LosesText(const Finding& finding);
+
+// The places where a Load of the file at `path` (`wide_path`, the same name
+// in UTF-16) at `separator_id` loses text: the findings of CheckBytes for
+// which LosesText holds. Counted as the file is read, a block at a time, for
+// a fraction of the Load's cost, and from CheckBytes where only the whole
+// text tells. Reads the file more than once, so suits a regular file only;
+// 0 when it cannot be read.
+uint64_t CountPlacesLosingText(const std::string& path, const std::basic_string<ZChar>& wide_path,
+                               int separator_id);
 
 // Prints each finding on one line, "FILE:LINE: row R, column C: message: "excerpt"",
 // the excerpt made one line by OneLine. Needs UseUtf8Locale.

@@ -151,15 +151,18 @@ bool ReadBytes(const std::string& path, const ZString& wide_path, std::string* b
   return false;
 }
 
+// Whether `path` names a regular file, symbolic links followed.
+bool IsRegularFile(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
 // The findings of check for a regular file that a Load just read: a FIFO or
 // a pipe cannot be read twice. Null when `path` names anything else.
 std::unique_ptr<std::vector<tavrel_tool::Finding>> CheckLoadedFile(const std::string& path,
                                                                    const ZString& wide_path, int separator_id) {
-  struct stat status;
   std::string bytes;
-  if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || !ReadBytes(path, wide_path, &bytes)) {
-    return nullptr;
-  }
+  if (!IsRegularFile(path) || !ReadBytes(path, wide_path, &bytes)) return nullptr;
   return std::make_unique<std::vector<tavrel_tool::Finding>>(tavrel_tool::CheckBytes(bytes, separator_id));
 }
 
@@ -173,11 +176,10 @@ std::string CheckCommand(const std::string& path, int separator_id) {
 }
 
 // show and info: one line on standard error when the Load just made dropped
-// text, which check shows in full.
+// text, which check shows in full. Only a regular file is read again.
 void NoteDroppedText(const std::string& path, const ZString& wide_path, int separator_id) {
-  const auto findings = CheckLoadedFile(path, wide_path, separator_id);
-  if (!findings) return;
-  const auto places = std::count_if(findings->begin(), findings->end(), tavrel_tool::LosesText);
+  if (!IsRegularFile(path)) return;
+  const uint64_t places = tavrel_tool::CountPlacesLosingText(path, wide_path, separator_id);
   if (places == 0) return;
   std::cerr << "tavrel: the Load of " << path << " dropped text in " << places
             << (places == 1 ? " place" : " places") << "; `" << CheckCommand(path, separator_id)
