@@ -52,8 +52,9 @@ set(CMAKE_SHARED_LINKER_FLAGS_INIT "/nodefaultlib /manifest:no")
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 set(CMAKE_MSVC_RUNTIME_LIBRARY MultiThreadedDLL)
 
-# The start-up and import libraries, added to the project after project().
-set(CMAKE_PROJECT_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/clang-cl/Runtime.cmake)
+# The start-up and import libraries, added to the project after its project() (not to
+# the projects of CMake's checks or of GoogleTest).
+set(CMAKE_PROJECT_Tavrel_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/clang-cl/Runtime.cmake)
 
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
