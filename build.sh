@@ -4,6 +4,9 @@
 # ./build.sh windows  installs what is missing, cross-builds the 32-bit Windows DLLs, and runs
 #                     their tests under Wine (under qemu where the kernel refuses 32-bit programs;
 #                     from a 64-bit build where neither runs them)
+# ./build.sh msvc     installs what is missing, builds the DLLs in Microsoft's C++ ABI with clang-cl
+#                     (cmake/clang-cl-i686.cmake), checks their exports and imports, and runs the
+#                     example host and tavrel_host_check under 32-bit Wine (minutes under qemu)
 set -euo pipefail
 cd "$(dirname "$0")"
 jobs=$(nproc)
@@ -55,8 +58,16 @@ windows_test() {
   ctest --test-dir "$build" -j"$jobs" --output-on-failure
 }
 
-if [ "${1:-run}" = windows ]; then
-  bash scripts/install-deps.sh windows
+# Runs the program `exe` of the Microsoft-ABI build `build` under 32-bit Wine
+# from the folder `folder`.
+msvc_run() {
+  local build=$1 exe=$2 folder=$3
+  local program=$PWD/$build/bin/$exe
+  (cd "$folder" && /usr/lib/wine/wine "$program")
+}
+
+if [ "${1:-run}" = windows ] || [ "${1:-run}" = msvc ]; then
+  bash scripts/install-deps.sh "$1"
 else
   bash scripts/install-deps.sh
 fi
@@ -99,8 +110,35 @@ case "${1:-run}" in
       windows_test build-windows64 /usr/lib/wine/wine64
     fi
     ;;
+  msvc)
+    # Microsoft's standard library headers: TAVREL_MSVC_STL_INCLUDE, else beside the checkout.
+    windows_build build-msvc cmake/clang-cl-i686.cmake -DCMAKE_BUILD_TYPE=Release -DTAVREL_BUILD_TESTS=OFF \
+      -DTAVREL_BUILD_FUZZERS=OFF -DTAVREL_BUILD_HOST_CHECK=ON \
+      ${TAVREL_MSVC_STL_INCLUDE:+-DTAVREL_MSVC_STL_INCLUDE="$TAVREL_MSVC_STL_INCLUDE"}
+    bash tests/check_msvc_exports.sh build-msvc/bin/Tavrel.dll
+    bash tests/check_imports.sh build-msvc/bin vcruntime140.dll ucrtbase.dll msvcp140.dll kernel32.dll ntdll.dll
+    if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
+      echo "Neither this machine nor qemu-i386 runs Wine's 32-bit loader: the programs are built, not run." >&2
+      exit 1
+    fi
+    export WINEPREFIX=${WINEPREFIX:-$PWD/build-msvc/wine}
+    export WINEDEBUG=${WINEDEBUG:--all}
+    mkdir -p "$WINEPREFIX"
+    wineserver -p
+    trap 'wineserver -k' EXIT
+    WINEDLLOVERRIDES="mscoree,mshtml=" /usr/lib/wine/wine wineboot -i >/dev/null 2>&1
+    # See windows_test.
+    i386_under_qemu && export WINELOADERNOEXEC=1
+    # The example host reads examples/prices-cp1252.csv and writes prices-utf16.csv where it runs.
+    rm -rf build-msvc/run && mkdir -p build-msvc/run/examples
+    cp examples/prices-cp1252.csv build-msvc/run/examples/
+    echo "The example host under Wine:"
+    msvc_run build-msvc tavrel_host.exe build-msvc/run
+    echo "tavrel_host_check under Wine:"
+    msvc_run build-msvc tavrel_host_check.exe build-msvc/run
+    ;;
   *)
-    echo "usage: $0 run|test|windows" >&2
+    echo "usage: $0 run|test|windows|msvc" >&2
     exit 2
     ;;
 esac

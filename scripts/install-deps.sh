@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Usage: install-deps.sh [windows|windows64]
+# Usage: install-deps.sh [windows|windows64|msvc]
 # Installs the Debian packages the build and the tests need, when any is missing.
 # "windows" adds the 32-bit MinGW-w64 cross compiler, GoogleTest's sources and
 # Wine with its 32-bit loader, and where the kernel refuses 32-bit programs
 # runs them under qemu-i386 (see run_32bit_programs); "windows64" adds the
-# 64-bit compiler and wine64.
+# 64-bit compiler and wine64; "msvc" adds clang-cl, lld-link and the LLVM
+# tools, Wine's 32-bit DLLs and headers (libwine-dev:i386) and Wine with its
+# 32-bit loader, for the build in Microsoft's ABI (cmake/clang-cl-i686.cmake).
 set -euo pipefail
 
 sudo=""
@@ -78,9 +80,13 @@ case "${1:-}" in
     install_missing "${packages[@]}" g++-mingw-w64-i686-posix binutils-mingw-w64-i686 googletest wine wine32:i386 wine32-preloader:i386
     run_32bit_programs
     ;;
+  msvc)
+    install_missing "${packages[@]}" clang-14 lld-14 llvm-14 libwine-dev:i386 wine wine32:i386 wine32-preloader:i386
+    run_32bit_programs
+    ;;
   windows64) install_missing "${packages[@]}" g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 googletest wine wine64 ;;
   *)
-    echo "usage: $0 [windows|windows64]" >&2
+    echo "usage: $0 [windows|windows64|msvc]" >&2
     exit 2
     ;;
 esac
