@@ -307,7 +307,12 @@ TEST_F(WriterTest, SavesOverWhatTheNameLeadsTo) {
        },
        TAVREL_TEXT("t"), "t.csv",
        [&] {
+#if !defined(_WIN32)
+         // On Windows this compares volume serial numbers, which Wine asks its
+         // mount manager service for: under emulation that answers unreliably.
          EXPECT_TRUE(fs::equivalent("t.csv", "other.csv"));
+#endif
+         // A replaced t.csv would leave the old bytes under the other name.
          EXPECT_EQ(ReadBytes("other.csv"), newBytes);
        }},
   };
