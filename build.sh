@@ -54,12 +54,8 @@ windows_test() {
     # program about 100 MB. Without it, Wine reserves its own address space
     # (a minute or two of emulation per process) and the DLL has its 2 GiB.
     export WINELOADERNOEXEC=1
-    # One test program at a time: two emulated Wine processes side by side
-    # have been seen to stop for good, each waiting on the Wine server.
-    ctest --test-dir "$build" --output-on-failure
-  else
-    ctest --test-dir "$build" -j"$jobs" --output-on-failure
   fi
+  ctest --test-dir "$build" -j"$jobs" --output-on-failure
 }
 
 # Runs the program `exe` of the Microsoft-ABI build `build` under 32-bit Wine
