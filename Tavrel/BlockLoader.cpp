@@ -2,11 +2,11 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "Tavrel/LogMessage.h"
 #include "Tavrel/Matcher.h"
 #include "Tavrel/RecordPattern.h"
-#include "Tavrel/RecordScanner.h"
 #include "Util/TextConv.h"
 #include "platform/Kernels/UnitSearch.h"
 
@@ -32,24 +32,24 @@ void LogMatcherFailure(const char* description) {
   LogMessage(message.release(), __FILE__, kMatcherFailureLine, kMatcherFailureCode, Logging::ZLevel(0));
 }
 
-// Walks the tokens after the first `skip`. False at the first record refused.
-bool WalkTokens(const NMatcher::ZTokenList& tokens, size_t skip, NTableWalk::ZTableWalk* walk) {
-  auto token = tokens.begin();
-  for (; skip > 0; --skip) ++token;
-  for (; token != tokens.end(); ++token) {
-    if (!walk->Token(*token)) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
-ZBlockLoader::ZBlockLoader(ZChar separator, NDivision::ZSplit split, NTableWalk::ZTableSink* table)
-    : mSeparator(separator), mTable(table), mDivision(separator, split), mWalk(separator, table) {}
+ZBlockLoader::ZBlockLoader(ZChar separator, ZSplit split, NTableWalk::ZTableSink* table)
+    : mSeparator(separator),
+      mSplit(split),
+      mTable(table),
+      mScanner(separator, NMatcher::StackLayout()),
+      mWalk(separator, table) {}
 
 void ZBlockLoader::Take(ZText* text) {
-  // The matcher's part is split whole, at the end.
-  if (mDivision.HandsOver()) return;
+  // The matcher splits the whole text at the end.
+  if (mSplit == ZSplit::kMatcher) return;
+  // Once the matcher would give up, only the text's length counts.
+  if (mScanner.Stopped()) {
+    mTaken += text->size();
+    text->clear();
+    return;
+  }
   // Only new text can end a line that decides more.
   const size_t searched = mSearched;
   mSearched = text->size();
@@ -60,15 +60,20 @@ void ZBlockLoader::Take(ZText* text) {
 
 void ZBlockLoader::TakeDecided(ZText* text, size_t length, bool textEnds) {
   ZChar* const units = &(*text)[0];
-  // Only UTF-16 text can hold a NUL.
-  const bool holdsNul = NKernels::FindAny(units, 0, length, 0, 0, 0) < length;
+  // Only UTF-16 text can hold a NUL; each unit is looked at once.
+  for (size_t from = mNulSought - mTaken; from < length;) {
+    const size_t nul = NKernels::FindAny(units, from, length, 0, 0, 0);
+    if (nul < length) mLastNul = mTaken + nul + 1;
+    from = nul + 1;
+  }
+  mNulSought = mTaken + length;
+  const bool holdsNul = mLastNul > mTaken;
   NTableWalk::ZTableWalk* const walk = &mWalk;
   bool stored = mStored;
-  // Searches after a refused record still decide whether the matcher fails.
-  const size_t decided = mDivision.Decide(units, length, mTaken + text->size(), textEnds,
-                                          [&](const NRecordScanner::ZMatch& match) {
-                                            if (stored) stored = walk->Match(units, match, holdsNul);
-                                          });
+  // Searches after a refused record still decide whether the matcher gives up.
+  const size_t decided = mScanner.Scan(units, mTaken, length, textEnds, [&](const NRecordScanner::ZMatch& match) {
+    if (stored) stored = walk->Match(units, match, holdsNul);
+  });
   mStored = stored;
   walk->KeepFields();
   text->erase(0, decided);
@@ -76,26 +81,38 @@ void ZBlockLoader::TakeDecided(ZText* text, size_t length, bool textEnds) {
   mSearched = text->size();
 }
 
+bool ZBlockLoader::FinishThroughMatcher(ZText* text) {
+  ZText whole;
+  whole.swap(*text);
+  NMatcher::ZTokenList tokens;
+  try {
+    NMatcher::SplitRecords(&whole, mSeparator, &tokens);
+  } catch (const std::runtime_error& error) {
+    LogMatcherFailure(error.what());
+    return false;
+  }
+  for (const ZChar* token : tokens) {
+    if (!mWalk.Token(token)) {
+      mStored = false;
+      break;
+    }
+  }
+  mTable->Commit();
+  return mStored;
+}
+
 bool ZBlockLoader::Finish(ZText* text) {
   if (!text->empty() && text->back() != kLineFeed) text->push_back(kLineFeed);
   if (mTaken == 0 && text->empty()) return false;
-  if (!mDivision.HandsOver()) TakeDecided(text, text->size(), true);
-  if (mDivision.HandsOver()) {
-    NMatcher::ZTokenList matched;
-    size_t skipped = 0;
-    try {
-      NDivision::SplitRest(text, mTaken, [&](ZText* part, size_t padding) {
-        matched = NMatcher::ZTokenList();  // what a split that gave up appended
-        NMatcher::SplitRecords(part, mSeparator, &matched);
-        skipped = 2 * padding;
-      });
-    } catch (const std::runtime_error& error) {
-      LogMatcherFailure(error.what());
-      return false;
-    }
-    if (mStored) mStored = WalkTokens(matched, skipped, &mWalk);
-  }
+  if (mSplit == ZSplit::kMatcher) return FinishThroughMatcher(text);
+  if (!mScanner.Stopped()) TakeDecided(text, text->size(), true);
+  const NRecordScanner::ZRefusal refusal =
+      mScanner.Refusal(NMatcher::StateLimit(mTaken + text->size(), mSeparator));
   ZText().swap(*text);
+  if (refusal != NRecordScanner::ZRefusal::kNone) {
+    LogMatcherFailure(NMatcher::RefusalDescription(refusal).c_str());
+    return false;
+  }
   mTable->Commit();
   return mStored;
 }

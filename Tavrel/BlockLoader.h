@@ -1,8 +1,8 @@
 // What Load drives: a text that arrives a block at a time, split into a
-// table as the whole text would be. The division decides each block's
+// table as the whole text would be. The record scanner decides each block's
 // searches, the walk fills the table with them at once, and the text they
-// cover is let go; where the scanner hands over, the matcher splits the rest
-// at the end.
+// cover is let go; at the end the text is refused where the matcher would
+// give up on it.
 
 #ifndef TAVREL_TAVREL_BLOCKLOADER_H_
 #define TAVREL_TAVREL_BLOCKLOADER_H_
@@ -11,23 +11,27 @@
 
 #include <cstddef>
 
-#include "Tavrel/Division.h"
+#include "Tavrel/RecordScanner.h"
 #include "Tavrel/TableWalk.h"
 #include "Tavrel/Text.h"
 
 namespace NBlockLoader {
 
+// Which split to run: the record scanner, or the matcher alone, the reference
+// the scanner must equal.
+enum class ZSplit { kScanner, kMatcher };
+
 // Splits a text that arrives a block at a time into `table` through `split`.
 // Nothing reaches the table before Finish.
 class ZBlockLoader {
  public:
-  ZBlockLoader(ZChar separator, NDivision::ZSplit split, NTableWalk::ZTableSink* table);
+  ZBlockLoader(ZChar separator, ZSplit split, NTableWalk::ZTableSink* table);
 
   // `text` holds what the last call left, then new text: takes the lines
   // whose searches are decided, erasing them from its front.
   void Take(ZText* text);
   // `text` holds the rest of the text (consumed). Returns false with the
-  // table untouched for an empty text, or when the matcher gives up, which
+  // table untouched for an empty text, or where the matcher gives up, which
   // is logged as "RegEx error: " and its description. Otherwise commits the
   // table and returns true when every field was stored, false at the first
   // field beyond the width of the first record, the table filled up to it.
@@ -37,14 +41,19 @@ class ZBlockLoader {
   // Decides the searches of (*text)[0, length), walks them into the table,
   // and erases what they cover.
   void TakeDecided(ZText* text, size_t length, bool textEnds);
+  // The matcher's split of the whole text, `text` (consumed), into the table.
+  bool FinishThroughMatcher(ZText* text);
 
   const ZChar mSeparator;
+  const ZSplit mSplit;
   NTableWalk::ZTableSink* const mTable;
-  NDivision::ZDivision mDivision;
+  NRecordScanner::ZScanner mScanner;
   NTableWalk::ZTableWalk mWalk;
-  size_t mTaken = 0;     // units of the text erased from the front so far
-  size_t mSearched = 0;  // units of the text at hand searched for a line end
-  bool mStored = true;   // false once a record was refused
+  size_t mTaken = 0;       // units of the text erased from the front so far
+  size_t mSearched = 0;    // units of the text at hand searched for a line end
+  size_t mNulSought = 0;   // the text searched for NUL up to here
+  size_t mLastNul = 0;     // one past the last NUL found, 0 before any
+  bool mStored = true;     // false once a record was refused
 };
 
 }  // namespace NBlockLoader

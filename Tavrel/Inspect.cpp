@@ -5,14 +5,12 @@
 #include <cstring>
 #include <istream>
 #include <memory>
-#include <stdexcept>
 #include <streambuf>
-#include <vector>
 
-#include "Tavrel/Division.h"
 #include "Tavrel/Matcher.h"
 #include "Tavrel/Reader.h"
 #include "Tavrel/RecordPattern.h"
+#include "Tavrel/RecordScanner.h"
 #include "Util/TextConv.h"
 #include "platform/File/File.h"
 #include "platform/Kernels/UnitSearch.h"
@@ -69,19 +67,16 @@ bool ReadBlocks(std::istream& in, OnBlock&& onBlock) {
   return !in.bad();
 }
 
-// The matches of the matcher's part of a split: `rest`, the text from where
-// the scanner handed over, `handOverAt` units into it, to its end. Stores
-// them in `spans` with their places in `rest`. Throws what the matcher throws
-// when it gives up.
-void MatcherPart(const ZText& rest, size_t handOverAt, ZChar separator, std::vector<ZFieldSpan>* spans) {
-  ZText consumed = rest;
-  NDivision::SplitRest(&consumed, handOverAt, [&](ZText* part, size_t padding) {
-    spans->clear();  // what a split that gave up stored
-    NMatcher::FindMatches(*part, separator, [&](size_t begin, size_t end) {
-      const bool quoted = end > begin && (*part)[begin] == kQuote;
-      if (begin >= padding) spans->push_back(ZFieldSpan{begin - padding, end - padding, quoted});
-    });
+// Reports to `onField` every match of the split of `text` (which ends with
+// LF) at `separator`. Returns false where the matcher gives up on the text,
+// and Load refuses it.
+template <class OnField>
+bool Split(const ZText& text, ZChar separator, OnField&& onField) {
+  NRecordScanner::ZScanner scanner(separator, NMatcher::StackLayout());
+  scanner.Scan(text.data(), 0, text.size(), true, [&](const NRecordScanner::ZMatch& match) {
+    onField(ZFieldSpan{match.begin, match.end, match.quoted});
   });
+  return scanner.Refusal(NMatcher::StateLimit(text.size(), separator)) == NRecordScanner::ZRefusal::kNone;
 }
 
 // The file at `path`, as Load reads it: its encoding, and whether a NUL byte
@@ -133,13 +128,16 @@ class ZBlockCount {
  public:
   // `nulUnits`: the text may hold NUL units, which cut fields.
   ZBlockCount(ZChar separator, bool nulUnits)
-      : mSeparator(separator), mNulUnits(nulUnits), mDivision(separator, NDivision::ZSplit::kScanner) {}
+      : mSeparator(separator), mNulUnits(nulUnits), mScanner(separator, NMatcher::StackLayout()) {}
 
   // `text` holds what the last call left, then new text: counts in the lines
   // whose searches are decided, erasing them from its front.
   void Take(ZText* text) {
-    // The matcher's part is split whole, at the end.
-    if (mDivision.HandsOver()) return;
+    // Once the matcher would give up, nothing is counted.
+    if (mScanner.Stopped()) {
+      text->clear();
+      return;
+    }
     // Only new text can end a line that decides more.
     const size_t searched = mSearched;
     mSearched = text->size();
@@ -153,15 +151,11 @@ class ZBlockCount {
   bool Finish(ZText* text, uint64_t* places) {
     if (!text->empty() && text->back() != kLineFeed) text->push_back(kLineFeed);
     if (mTaken == 0 && text->empty()) return false;
-    if (!mDivision.HandsOver()) TakeDecided(text, text->size(), true);
-    if (mDivision.HandsOver()) {
-      std::vector<ZFieldSpan> spans;
-      try {
-        MatcherPart(*text, mTaken, mSeparator, &spans);
-      } catch (const std::runtime_error&) {
-        return false;
-      }
-      for (const ZFieldSpan& span : spans) mCount.Field(text->data(), &mExpected, span);
+    if (mScanner.Stopped()) return false;
+    TakeDecided(text, text->size(), true);
+    if (mScanner.Refusal(NMatcher::StateLimit(mTaken + text->size(), mSeparator)) !=
+        NRecordScanner::ZRefusal::kNone) {
+      return false;
     }
     *places = mCount.places();
     return !mNul && !mCount.wider();
@@ -175,10 +169,10 @@ class ZBlockCount {
     if (mNulUnits && NKernels::FindAny(units, 0, length, 0, 0, 0) < length) mNul = true;
     ZLossCount* const count = &mCount;
     size_t expected = mExpected;
-    const size_t decided = mDivision.Decide(units, length, mTaken + text->size(), textEnds,
-                                            [&](const NRecordScanner::ZMatch& match) {
-                                              count->Field(units, &expected, {match.begin, match.end, match.quoted});
-                                            });
+    const size_t decided =
+        mScanner.Scan(units, mTaken, length, textEnds, [&](const NRecordScanner::ZMatch& match) {
+          count->Field(units, &expected, {match.begin, match.end, match.quoted});
+        });
     mExpected = expected - decided;
     text->erase(0, decided);
     mTaken += decided;
@@ -187,7 +181,7 @@ class ZBlockCount {
 
   const ZChar mSeparator;
   const bool mNulUnits;
-  NDivision::ZDivision mDivision;
+  NRecordScanner::ZScanner mScanner;
   ZLossCount mCount;
   size_t mExpected = 0;  // where the next match would follow the last at once
   size_t mTaken = 0;     // units of the text erased from the front so far
@@ -227,33 +221,16 @@ std::basic_string<ZChar> DecodeLine(ZEncoding encoding, const char* bytes, size_
 
 bool TraceSplit(const std::basic_string<ZChar>& text, ZChar separator,
                 const std::function<void(const ZFieldSpan&)>& onField) {
-  // The scanner's part is split twice: first to find where it hands over, so
-  // that the matcher's part is split before any report.
-  NDivision::ZDivision division(separator, NDivision::ZSplit::kScanner);
-  const size_t handOverAt =
-      division.Decide(text.data(), text.size(), text.size(), true, [](const NRecordScanner::ZMatch&) {});
-  std::vector<ZFieldSpan> matcherSpans;
-  if (division.HandsOver()) {
-    try {
-      MatcherPart(text.substr(handOverAt), handOverAt, separator, &matcherSpans);
-    } catch (const std::runtime_error&) {
-      return false;
-    }
-  }
-  TraceScannerSplit(text, separator, onField);
-  for (const ZFieldSpan& span : matcherSpans) {
-    onField(ZFieldSpan{span.begin + handOverAt, span.end + handOverAt, span.quoted});
-  }
+  // Split twice: first to learn whether Load refuses the text, so that
+  // nothing is reported then.
+  if (!Split(text, separator, [](const ZFieldSpan&) {})) return false;
+  Split(text, separator, onField);
   return true;
 }
 
 bool TraceScannerSplit(const std::basic_string<ZChar>& text, ZChar separator,
                        const std::function<void(const ZFieldSpan&)>& onField) {
-  NDivision::ZDivision division(separator, NDivision::ZSplit::kScanner);
-  division.Decide(text.data(), text.size(), text.size(), true, [&](const NRecordScanner::ZMatch& match) {
-    onField(ZFieldSpan{match.begin, match.end, match.quoted});
-  });
-  return !division.HandsOver();
+  return Split(text, separator, onField);
 }
 
 bool IsEmptyQuotedField(const ZChar* text, size_t begin, const ZFieldSpan& next) {

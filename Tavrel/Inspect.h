@@ -53,17 +53,14 @@ struct ZFieldSpan {
 };
 
 // Reports to `onField`, in order, every match of the split a Load makes of
-// `text` (which must end with LF) at `separator`: the record scanner's, and
-// where the scanner hands over, the matcher's own, exactly as Load splits.
-// Returns false, having reported nothing and logged nothing, when the matcher
-// gives up on the text, where Load refuses it.
+// `text` (which must end with LF) at `separator`. Returns false, having
+// reported nothing and logged nothing, where Load refuses the text because
+// the regular-expression library would give up on it.
 bool TraceSplit(const std::basic_string<ZChar>& text, ZChar separator,
                 const std::function<void(const ZFieldSpan&)>& onField);
 
-// Reports to `onField` the record scanner's matches of `text` (which must end
-// with LF) at `separator`, as TraceSplit does up to where the scanner would
-// hand over. Returns false there, having reported the matches before it: the
-// rest would take the matcher, whose split of a long text can take minutes.
+// TraceSplit in one pass: reports the matches whether or not Load refuses
+// the text, and returns false where it does.
 bool TraceScannerSplit(const std::basic_string<ZChar>& text, ZChar separator,
                        const std::function<void(const ZFieldSpan&)>& onField);
 
@@ -80,8 +77,8 @@ bool IsEmptyQuotedField(const ZChar* text, size_t begin, const ZFieldSpan& next)
 // split, so that it costs far less than the Load. Returns false, having
 // counted nothing, where only the whole text tells what is lost: the file
 // cannot be read, its text holds a NUL (which cuts a line or a field), a
-// record is wider than the first (where Load stops), there is no text, or the
-// matcher gives up. Reads the file twice (first for a NUL byte), so suits a
+// record is wider than the first (where Load stops), there is no text, or
+// Load refuses the text. Reads the file twice (first for a NUL byte), so suits a
 // regular file only.
 bool CountLostText(const std::basic_string<ZChar>& path, ZChar separator, uint64_t* places);
 

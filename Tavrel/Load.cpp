@@ -13,9 +13,9 @@
 namespace NLoad {
 
 #if defined(TAVREL_REFERENCE_SPLIT)
-const NDivision::ZSplit kSplit = NDivision::ZSplit::kMatcher;
+const NBlockLoader::ZSplit kSplit = NBlockLoader::ZSplit::kMatcher;
 #else
-const NDivision::ZSplit kSplit = NDivision::ZSplit::kScanner;
+const NBlockLoader::ZSplit kSplit = NBlockLoader::ZSplit::kScanner;
 #endif
 
 bool ZRowBuilder::Record(const NTableWalk::ZField* fields, size_t count) {
@@ -31,7 +31,7 @@ bool ZRowBuilder::Record(const NTableWalk::ZField* fields, size_t count) {
 
 void ZRowBuilder::Commit() { mTarget->swap(mRows); }
 
-bool LoadFile(const ZChar* path, ZChar separator, NDivision::ZSplit split, NTableWalk::ZTableSink* table) {
+bool LoadFile(const ZChar* path, ZChar separator, NBlockLoader::ZSplit split, NTableWalk::ZTableSink* table) {
   // Decoded text is split as it comes, a block small enough to stay in the
   // processor's caches at a time.
   const size_t kBlockUnits = 1 << 16;

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "Tavrel/Division.h"
+#include "Tavrel/BlockLoader.h"
 #include "Tavrel/TableWalk.h"
 #include "Tavrel/Text.h"
 
@@ -19,7 +19,7 @@ namespace NLoad {
 
 // The split of every ZCSVTable::Load: the record scanner, or the matcher
 // alone in a build with TAVREL_REFERENCE_SPLIT, as a check on the scanner.
-extern const NDivision::ZSplit kSplit;
+extern const NBlockLoader::ZSplit kSplit;
 
 // A table's rows as ZCSVTable holds them, each by pointer so that adding one
 // never moves a cell.
@@ -47,7 +47,7 @@ class ZRowBuilder final : public NTableWalk::ZTableSink {
 // into `table`, a block at a time, so that the whole decoded text never
 // exists. Returns false with `table` untouched where the file cannot be
 // opened or read to its end, or as ZBlockLoader::Finish does.
-bool LoadFile(const ZChar* path, ZChar separator, NDivision::ZSplit split, NTableWalk::ZTableSink* table);
+bool LoadFile(const ZChar* path, ZChar separator, NBlockLoader::ZSplit split, NTableWalk::ZTableSink* table);
 
 }  // namespace NLoad
 

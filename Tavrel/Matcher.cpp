@@ -1,21 +1,13 @@
 #include "Tavrel/Matcher.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <limits>
 
 #include "Tavrel/RecordPattern.h"
 #include "Tavrel/Regex.h"
 
 namespace NMatcher {
-
-namespace {
-
-// Boost.Regex 1.81 lets each search visit at least min(S²·N + 100000,
-// 100000000) states, S being the pattern's length and N the text's (a 32-bit
-// build caps the quadratic term earlier than a 64-bit one, never lower).
-const uint64_t kStateFloor = 100000;
-const uint64_t kStateCap = 100000000;
-
-}  // namespace
 
 void ZTokenList::Append(const ZText& token) {
   mUnits.append(token.c_str());
@@ -33,11 +25,46 @@ void SplitRecords(ZText* text, ZChar separator, ZTokenList* tokens) {
   ZText().swap(*text);
 }
 
-ZSearchLimits SearchLimits(size_t length, ZChar separator) {
-  const uint64_t patternLength = NRecordPattern::Pattern(separator).size();
-  const uint64_t units = std::max<uint64_t>(length, 1);
-  return ZSearchLimits{std::min(patternLength * patternLength * units + kStateFloor, kStateCap),
-                       uint64_t(BOOST_REGEX_MAX_BLOCKS) * BOOST_REGEX_BLOCKSIZE};
+NMatcherCost::ZStackLayout StackLayout() {
+  // The records of a search by regex_split, over the text's own iterator.
+  typedef ZText::const_iterator Iterator;
+  namespace detail = boost::BOOST_REGEX_DETAIL_NS;
+  return NMatcherCost::ZStackLayout{BOOST_REGEX_BLOCKSIZE,
+                                    BOOST_REGEX_MAX_BLOCKS,
+                                    sizeof(detail::saved_state),
+                                    sizeof(detail::saved_extra_block),
+                                    sizeof(detail::saved_matched_paren<Iterator>),
+                                    sizeof(detail::saved_position<Iterator>),
+                                    sizeof(detail::saved_repeater<Iterator>)};
+}
+
+uint64_t StateLimit(uint64_t length, ZChar separator) {
+  // As Boost 1.81 sets a matcher's limit: the larger of S²·N and N², each
+  // plus 100000, N² capped at BOOST_REGEX_MAX_STATE_COUNT, with S the
+  // pattern's size and N the text's length (at least 1). Where a product
+  // would overflow the target's ptrdiff_t, the limit is the cap itself.
+  typedef std::ptrdiff_t Count;
+  const Count kMost = std::numeric_limits<Count>::max();
+  const Count kCap = std::min<Count>(BOOST_REGEX_MAX_STATE_COUNT, kMost - 2);
+  const Count kFloor = 100000;
+  if (length > uint64_t(kMost)) return uint64_t(kCap);
+  const Count units = length == 0 ? 1 : Count(length);
+  Count states = std::max<Count>(ZRegex(NRecordPattern::Pattern(separator)).size(), 1);
+  if (kMost / states < states) return uint64_t(kCap);
+  states *= states;
+  if (kMost / units < states) return uint64_t(kCap);
+  states *= units;
+  if (kMost - kFloor < states) return uint64_t(kCap);
+  const Count linear = states + kFloor;
+  if (kMost / units < units || kMost - kFloor < units * units) return uint64_t(kCap);
+  const Count quadratic = std::min<Count>(units * units + kFloor, BOOST_REGEX_MAX_STATE_COUNT);
+  return uint64_t(std::max(linear, quadratic));
+}
+
+std::string RefusalDescription(NRecordScanner::ZRefusal refusal) {
+  const boost::regex_traits_wrapper<ZRegexTraits<ZChar>> traits;
+  return traits.error_string(refusal == NRecordScanner::ZRefusal::kStack ? boost::regex_constants::error_stack
+                                                                          : boost::regex_constants::error_complexity);
 }
 
 }  // namespace NMatcher

@@ -1,7 +1,7 @@
 // The matcher: Boost.Regex searching with the record pattern, the split the
-// record scanner must equal and hands over to where a search could be too
-// much for it. With Tavrel/Regex.h, the only room that touches Boost; its
-// users see no Boost header.
+// record scanner must equal, and the facts of it the scanner's counts need.
+// With Tavrel/Regex.h, the only room that touches Boost; its users see no
+// Boost header.
 
 #ifndef TAVREL_TAVREL_MATCHER_H_
 #define TAVREL_TAVREL_MATCHER_H_
@@ -14,6 +14,8 @@
 #include <iterator>
 #include <string>
 
+#include "Tavrel/MatcherCost.h"
+#include "Tavrel/RecordScanner.h"
 #include "Tavrel/Text.h"
 
 namespace NMatcher {
@@ -96,17 +98,17 @@ void SplitRecords(ZText* text, ZChar separator, ZTokenList* tokens);
 void FindMatches(const ZText& text, ZChar separator,
                  const std::function<void(size_t begin, size_t end)>& onMatch);
 
-// What one search may do before the matcher gives up, each search counted
-// afresh: visit `states` states of the pattern, and keep `memory` bytes of
-// backtracking records.
-struct ZSearchLimits {
-  uint64_t states;
-  uint64_t memory;
-};
+// The layout of the matcher's backtracking stack on this target: the sizes of
+// the records it keeps for the record pattern and its blocks.
+NMatcherCost::ZStackLayout StackLayout();
 
-// Limits that every search in a text of `length` units split at `separator`
-// has at least, on 32-bit and 64-bit builds alike: they grow with the text.
-ZSearchLimits SearchLimits(size_t length, ZChar separator);
+// The most states the matcher lets each search of a text of `length` units
+// split at `separator` visit: it grows with the text, up to a cap that is
+// lower where pointers are 32 bits wide.
+uint64_t StateLimit(uint64_t length, ZChar separator);
+
+// The matcher's own description of why it gives up, kComplexity or kStack.
+std::string RefusalDescription(NRecordScanner::ZRefusal refusal);
 
 }  // namespace NMatcher
 

@@ -1,6 +1,8 @@
 // The record pattern's split without the regular-expression matcher: a scanner
 // that finds exactly the matches boost::regex_split finds with the record
-// pattern, and knows when a search could reach the matcher's limits.
+// pattern, and counts what the matcher would spend on each search, so that
+// Load refuses exactly the texts the matcher gives up on, in time linear in
+// the text.
 //
 // At a position the pattern matches as follows. The unquoted alternative takes
 // the longest run of units that are neither the separator, a quotation mark nor
@@ -19,6 +21,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Tavrel/MatcherCost.h"
+#include "Tavrel/QuotedRuns.h"
 #include "Tavrel/RecordPattern.h"
 #include "platform/Kernels/UnitSearch.h"
 
@@ -26,165 +30,22 @@ namespace NRecordScanner {
 
 // One match: the field text[begin, end), quotation marks included when
 // `quoted`, followed by its terminator text[end], the separator or LF;
-// `steps` and `depth` are what the search that found it cost (see ZBudget).
+// `states` are those the matcher visits in the search that finds it.
 struct ZMatch {
   size_t begin;
   size_t end;
   bool quoted;
-  uint64_t steps;
-  uint64_t depth;
+  uint64_t states;
 };
 
-// The most one search may cost before the scanner hands the split over to the
-// matcher. `steps` bounds the units the matcher examines in the search, over
-// every start position it tries; `depth` bounds the units of the longest
-// quoted run, whose quotation marks the matcher keeps backtracking records for.
-struct ZBudget {
-  uint64_t steps;
-  uint64_t depth;
-};
-
-// Finds the matches of the record pattern for `separator` in `text`, which
-// must end with LF, and reports each one in order to `onMatch(const ZMatch&)`,
-// which returns false to stop the scan. Returns `length` when the scan ended
-// there or was stopped; otherwise the start of the first search that exceeds
-// `budget`, from where the matcher must split, the matches before it reported.
-// Each search runs on its own: the model the faster ScanDecided must equal.
-template <class OnMatch>
-size_t Scan(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget, OnMatch&& onMatch);
-
-// Reports to `onMatch(const ZMatch&)` exactly the matches Scan reports, in
-// order, and returns where Scan stops, with `*overBudget` true when a search
-// there exceeds `budget`. Unless `textEnds`, the text may go on beyond
-// `length`: it also stops, `*overBudget` false, at the first search whose
-// quoted run reaches `length`, since more text decides that one. Between
-// quotation marks every search is a field and its terminator, found from
-// ZStopUnits' windows without the searches' bookkeeping: much faster on most
-// text.
-template <class OnMatch>
-size_t ScanDecided(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget, bool textEnds,
-                   bool* overBudget, OnMatch&& onMatch);
+// Why the matcher gives up on a text: a search visits more states than its
+// limit allows, or needs more stack than a search may have.
+enum class ZRefusal { kNone, kComplexity, kStack };
 
 namespace internal {
 
 using NRecordPattern::kLineFeed;
 using NRecordPattern::kQuote;
-
-using NKernels::FindAny;
-
-// Where the greedy run inside quoted fields ends: the first quotation mark
-// not followed by another, or the text's length. The run from a position
-// steps over single units and pairs of quotation marks, so the runs from two
-// positions end alike once they meet; the last run is remembered, and every
-// unit other than a quotation mark inside it lies on it.
-class ZQuotedRunEnds {
- public:
-  ZQuotedRunEnds(const ZChar* text, size_t length) : mText(text), mLength(length) {}
-
-  // The end of the run from `from`; `from` never decreases between calls.
-  size_t From(size_t from) {
-    if (mLastEnd != kNone && from <= mLastEnd) return FromInsideLastRun(from);
-    size_t at = FindAny(mText, from, mLength, kQuote, kQuote, kQuote);
-    while (at + 1 < mLength && mText[at + 1] == kQuote) at = FindAny(mText, at + 2, mLength, kQuote, kQuote, kQuote);
-    mLastFrom = from;
-    mLastEnd = at;
-    return at;
-  }
-
- private:
-  // From a position the last run reached, or that lies between its start and
-  // its end: walks until the two runs meet.
-  size_t FromInsideLastRun(size_t from) {
-    size_t at = from;
-    while (!OnLastRun(at)) {
-      if (at < mLength && mText[at] != kQuote) {
-        // Inside the last run the next unit is on it; beyond, jump to a quotation mark.
-        at = InLastRun(at) ? at + 1 : FindAny(mText, at, mLength, kQuote, kQuote, kQuote);
-      } else if (at + 1 < mLength && mText[at + 1] == kQuote) {
-        at += 2;
-      } else {
-        mLastEnd = at;
-        break;
-      }
-    }
-    mLastFrom = from;
-    return mLastEnd;
-  }
-
-  bool InLastRun(size_t at) const { return mLastEnd != kNone && at >= mLastFrom && at < mLastEnd; }
-  bool OnLastRun(size_t at) const {
-    if (mLastEnd == kNone || at < mLastFrom || at > mLastEnd) return false;
-    return at == mLastFrom || mText[at - 1] != kQuote;
-  }
-
-  static constexpr size_t kNone = ~size_t(0);
-  const ZChar* mText;
-  size_t mLength;
-  size_t mLastFrom = kNone;
-  size_t mLastEnd = kNone;
-};
-
-// How a search ends: with its match, over the budget, or (when more text may
-// follow) at a quoted run that reaches the end of what is there.
-enum class ZOutcome { kMatch, kOverBudget, kUndecided };
-
-// Runs the matcher's searches one at a time, each from where the last ended.
-// Unless `textEnds`, the text may go on beyond `length`.
-class ZSearches {
- public:
-  ZSearches(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget, bool textEnds = true)
-      : mText(text),
-        mLength(length),
-        mSeparator(separator),
-        mBudget(budget),
-        mTextEnds(textEnds),
-        mQuotedRunEnd(text, length) {}
-
-  // The search from `search` (before the text's end; never before the last
-  // one's): its outcome, with its match when it has one.
-  ZOutcome Search(size_t search, ZMatch* match) {
-    const ZChar* const text = mText;
-    uint64_t steps = 0;
-    uint64_t depth = 0;
-    for (size_t at = search;;) {
-      if (text[at] != kQuote) {
-        const size_t runEnd = FindAny(text, at, mLength, mSeparator, kQuote, kLineFeed);
-        const uint64_t run = runEnd - at;
-        if (text[runEnd] != kQuote) {
-          steps += run + 1;
-          *match = ZMatch{at, runEnd, false, steps, depth};
-          return steps <= mBudget.steps ? ZOutcome::kMatch : ZOutcome::kOverBudget;
-        }
-        // Every start inside the run reaches the same quotation mark and fails.
-        steps += run * (run + 1) / 2 + run;
-        at = runEnd;
-        if (steps > mBudget.steps) return ZOutcome::kOverBudget;
-        continue;
-      }
-      const size_t close = mQuotedRunEnd.From(at + 1);
-      const uint64_t span = close - at;
-      steps += span + 2;
-      if (span > depth) depth = span;
-      // Text beyond the end can only lengthen the run, and the cost with it.
-      if (steps > mBudget.steps || depth > mBudget.depth) return ZOutcome::kOverBudget;
-      if (close == mLength && !mTextEnds) return ZOutcome::kUndecided;
-      // The last unit is LF, so a closing quotation mark is never the last.
-      if (span > 1 && close < mLength && (text[close + 1] == mSeparator || text[close + 1] == kLineFeed)) {
-        *match = ZMatch{at, close + 1, true, steps, depth};
-        return ZOutcome::kMatch;
-      }
-      ++at;
-    }
-  }
-
- private:
-  const ZChar* const mText;
-  const size_t mLength;
-  const ZChar mSeparator;
-  const ZBudget mBudget;
-  const bool mTextEnds;
-  ZQuotedRunEnds mQuotedRunEnd;
-};
 
 // Finds, in order, the units a search stops at: the separator, a quotation
 // mark or LF. It marks sixty-four units at a time, into one 64-bit mask, and
@@ -209,7 +70,9 @@ class ZStopUnits {
   }
 
  private:
-  size_t FindStop(size_t from) const { return FindAny(mText, from, mLength, mSeparator, kQuote, kLineFeed); }
+  size_t FindStop(size_t from) const {
+    return NKernels::FindAny(mText, from, mLength, mSeparator, kQuote, kLineFeed);
+  }
 
   static constexpr size_t kWindow = NKernels::kMarkedUnits;
 
@@ -230,51 +93,252 @@ class ZStopUnits {
 
 }  // namespace internal
 
-template <class OnMatch>
-size_t Scan(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget, OnMatch&& onMatch) {
-  internal::ZSearches searches(text, length, separator, budget);
-  ZMatch match;
-  for (size_t search = 0; search < length; search = match.end + 1) {
-    if (searches.Search(search, &match) != internal::ZOutcome::kMatch) return search;
-    if (!onMatch(match)) return length;
+// Splits a text that may arrive a part at a time, each search decided as in
+// the whole text, and keeps count of what the matcher would spend.
+class ZScanner {
+ public:
+  ZScanner(ZChar separator, const NMatcherCost::ZStackLayout& stack) : mSeparator(separator), mLayout(stack) {}
+
+  // Reports to `onMatch(const ZMatch&)`, in order, the matches of the searches
+  // that `text`, `length` units ending with LF, decides, and returns how many
+  // units they cover. `text` is the whole text from position `origin` on: 0
+  // first, then each time the last origin plus what the last call returned,
+  // the units after those the same as before, and perhaps more. Unless
+  // `textEnds`, a search whose quoted run reaches past `length` waits for
+  // more text. Nothing more is decided once a search needs more stack than
+  // the matcher allows. Only the matches' own units may change between calls.
+  template <class OnMatch>
+  size_t Scan(const ZChar* text, size_t origin, size_t length, bool textEnds, OnMatch&& onMatch);
+
+  // True once a search needs more stack than the matcher allows: nothing more
+  // is decided.
+  bool Stopped() const { return mOutOfStack; }
+
+  // Whether the matcher gives up on the text scanned so far, where a search
+  // may visit `stateLimit` states (a limit that grows with the text's length).
+  ZRefusal Refusal(uint64_t stateLimit) const {
+    if (mOutOfStack) return mCheckedBeforeStack > stateLimit ? ZRefusal::kComplexity : ZRefusal::kStack;
+    return mMostChecked > stateLimit ? ZRefusal::kComplexity : ZRefusal::kNone;
   }
-  return length;
-}
+
+ private:
+  // How a search ends for now.
+  enum class ZOutcome { kMatch, kUndecided, kOutOfStack };
+
+  ZChar At(size_t position) const { return mText[position - mOrigin]; }
+  bool IsTerminator(size_t position) const {
+    const ZChar unit = At(position);
+    return unit == mSeparator || unit == internal::kLineFeed;
+  }
+
+  // Continues the search in progress from mAt to its match.
+  ZOutcome Search(ZMatch* match);
+  // Counts the failed starts from each unit of [from, quote), an unquoted run
+  // that ends at a quotation mark.
+  void FailUnquotedRun(size_t from, size_t quote);
+  // The run of the start at the quotation mark at `quote`; false while more
+  // text is needed to know it.
+  bool QuotedRunAt(size_t quote, NMatcherCost::ZQuotedRun* run, size_t* end);
+  // Whether the start at `quote`, whose run ends at `end`, runs out of stack
+  // at its run's end or when it tries the closing quotation mark's terminator.
+  bool RunsOutOfStack(size_t quote, size_t end, const NMatcherCost::ZQuotedStart& start, bool* atWalk);
+
+  const ZChar mSeparator;
+  const NMatcherCost::ZStackLayout mLayout;
+  // The text at hand during a call.
+  const ZChar* mText = nullptr;
+  size_t mOrigin = 0;
+  size_t mAvailable = 0;  // where the text at hand ends
+  bool mTextEnds = false;
+  // The search in progress: where it began, its next start, the states it
+  // visited so far and those counted at its last failing state.
+  size_t mSearch = 0;
+  size_t mAt = 0;
+  uint64_t mStates = 0;
+  uint64_t mChecked = 0;
+  // The most states counted at a failing state in any search.
+  uint64_t mMostChecked = 0;
+  bool mOutOfStack = false;
+  uint64_t mCheckedBeforeStack = 0;
+  // The cluster of quotation marks last measured: [mClusterFrom, mClusterEnd].
+  size_t mClusterFrom = 1;
+  size_t mClusterEnd = 0;
+  NQuotedRuns::ZPassRuns mPassRuns;
+  // The run end of the last start whose stack fitted: a later start whose run
+  // ends there keeps no more, as the matcher fills its blocks.
+  size_t mFittedEnd = ~size_t(0);
+};
 
 template <class OnMatch>
-size_t ScanDecided(const ZChar* text, size_t length, ZChar separator, const ZBudget& budget, bool textEnds,
-                   bool* overBudget, OnMatch&& onMatch) {
-  using internal::ZOutcome;
-  internal::ZSearches searches(text, length, separator, budget, textEnds);
-  internal::ZStopUnits stops(text, length, separator);
-  ZMatch match;
-  for (size_t search = 0; search < length;) {
-    // Before a quotation mark a search finds the unquoted field up to the
-    // next terminator, examining the field and its terminator.
-    const size_t stop = stops.Next(search);
-    if (text[stop] != internal::kQuote) {
-      const uint64_t steps = stop - search + 1;
-      if (steps > budget.steps) {
-        *overBudget = true;
-        return search;
+size_t ZScanner::Scan(const ZChar* text, size_t origin, size_t length, bool textEnds, OnMatch&& onMatch) {
+  mText = text;
+  mOrigin = origin;
+  mAvailable = origin + length;
+  mTextEnds = textEnds;
+  internal::ZStopUnits stops(text, length, mSeparator);
+  while (mSearch < mAvailable && !mOutOfStack) {
+    if (mAt == mSearch) {
+      // Before a quotation mark a search finds the unquoted field up to the
+      // next terminator at its first start, in ten states.
+      const size_t stop = origin + stops.Next(mSearch - origin);
+      if (At(stop) != internal::kQuote) {
+        onMatch(ZMatch{mSearch - origin, stop - origin, false, 10});
+        mSearch = mAt = stop + 1;
+        continue;
       }
-      onMatch(ZMatch{search, stop, false, steps, 0});
-      search = stop + 1;
-      continue;
     }
-    // The searches that reach the quotation mark run one by one.
-    while (search <= stop) {
-      const ZOutcome outcome = searches.Search(search, &match);
-      if (outcome != ZOutcome::kMatch) {
-        *overBudget = outcome == ZOutcome::kOverBudget;
-        return search;
+    ZMatch match;
+    const ZOutcome outcome = Search(&match);
+    if (outcome != ZOutcome::kMatch) break;
+    onMatch(ZMatch{match.begin - origin, match.end - origin, match.quoted, match.states});
+  }
+  return mSearch - origin;
+}
+
+inline ZScanner::ZOutcome ZScanner::Search(ZMatch* match) {
+  for (;;) {
+    if (At(mAt) != internal::kQuote) {
+      const size_t stop =
+          mOrigin + NKernels::FindAny(mText, mAt - mOrigin, mAvailable - mOrigin, mSeparator, internal::kQuote,
+                                      internal::kLineFeed);
+      if (At(stop) != internal::kQuote) {
+        *match = ZMatch{mAt, stop, false, mStates + 10};
+        break;
       }
-      onMatch(match);
-      search = match.end + 1;
+      FailUnquotedRun(mAt, stop);
+      mAt = stop;
+    }
+    NMatcherCost::ZQuotedRun run;
+    size_t end;
+    if (!QuotedRunAt(mAt, &run, &end)) return ZOutcome::kUndecided;
+    const NMatcherCost::ZQuotedStart start = NMatcherCost::QuotedStart(run, mLayout);
+    bool atWalk = false;
+    const bool outOfStack = RunsOutOfStack(mAt, end, start, &atWalk);
+    if (outOfStack && atWalk) {
+      mOutOfStack = true;
+      mCheckedBeforeStack = mMostChecked > mChecked ? mMostChecked : mChecked;
+      return ZOutcome::kOutOfStack;
+    }
+    mChecked = mStates + start.firstCheck;
+    if (outOfStack) {
+      mOutOfStack = true;
+      mCheckedBeforeStack = mMostChecked > mChecked ? mMostChecked : mChecked;
+      return ZOutcome::kOutOfStack;
+    }
+    mStates += start.states;
+    if (start.matches) {
+      *match = ZMatch{mAt, end + 1, true, mStates};
+      break;
+    }
+    mChecked = mStates;
+    ++mAt;
+  }
+  if (mChecked > mMostChecked) mMostChecked = mChecked;
+  mSearch = mAt = match->end + 1;
+  mStates = 0;
+  mChecked = 0;
+  return ZOutcome::kMatch;
+}
+
+inline void ZScanner::FailUnquotedRun(size_t from, size_t quote) {
+  uint64_t wides = 0;
+  uint64_t wideOffsets = 0;
+  for (size_t at = from; at < quote; ++at) {
+    if (NMatcherCost::IsWide(At(at))) {
+      ++wides;
+      wideOffsets += at - from + 1;
     }
   }
-  *overBudget = false;
-  return length;
+  const NMatcherCost::ZUnquotedRun run =
+      NMatcherCost::UnquotedRun(quote - from, wides, wideOffsets, NMatcherCost::IsWide(At(quote - 1)));
+  mChecked = mStates + run.checked;
+  mStates += run.states;
+}
+
+inline bool ZScanner::QuotedRunAt(size_t quote, NMatcherCost::ZQuotedRun* run, size_t* end) {
+  const size_t first = quote + 1;
+  *run = NMatcherCost::ZQuotedRun{};
+  run->firstIsWide = NMatcherCost::IsWide(At(first));
+  size_t pass = first;
+  if (At(first) == internal::kQuote) {
+    // Inside a cluster the repeat takes pairs: it ends at the cluster's last
+    // quotation mark, or passes the cluster, by how many are left.
+    if (first < mClusterFrom || first > mClusterEnd) {
+      mClusterFrom = first;
+      mClusterEnd = first;
+      while (At(mClusterEnd + 1) == internal::kQuote) ++mClusterEnd;
+    }
+    const size_t left = mClusterEnd - first + 1;
+    run->firstIsPair = left > 1;
+    if (left % 2 == 1) {
+      *end = mClusterEnd;
+      run->units = run->quotes = left - 1;
+      run->terminated = IsTerminator(mClusterEnd + 1);
+      return true;
+    }
+    pass = mClusterEnd + 1;
+  }
+  const uint64_t clusterQuotes = pass - first;
+  if (!mPassRuns.Covers(pass)) {
+    // Most quoted fields are closed at once: the repeat's end, found directly,
+    // decides the match without the index.
+    size_t at = NKernels::FindAny(mText, pass - mOrigin, mAvailable - mOrigin, internal::kQuote, internal::kQuote,
+                                  internal::kQuote) + mOrigin;
+    uint64_t pairs = 0;
+    while (at < mAvailable && At(at + 1) == internal::kQuote) {
+      ++pairs;
+      at = NKernels::FindAny(mText, at + 2 - mOrigin, mAvailable - mOrigin, internal::kQuote, internal::kQuote,
+                             internal::kQuote) + mOrigin;
+    }
+    if (at < mAvailable && IsTerminator(at + 1)) {
+      run->units = at - first;
+      run->quotes = clusterQuotes + 2 * pairs;
+      // Each unit of the run may be wide: the stack's bytes at most.
+      run->wides = run->units - run->quotes;
+      run->terminated = true;
+      if (NMatcherCost::Fit(NMatcherCost::QuotedStart(*run, mLayout).walkBytes + mLayout.paren, mLayout) ==
+          NMatcherCost::ZFit::kFits) {
+        *end = at;
+        return true;
+      }
+    }
+    mPassRuns.Restart(pass);
+  }
+  if (!mPassRuns.Extend(mText, mOrigin, mAvailable - mOrigin, mTextEnds)) return false;
+  *end = mPassRuns.End();
+  uint64_t quotes;
+  uint64_t wides;
+  mPassRuns.Counts(pass, &quotes, &wides);
+  run->units = *end - first;
+  run->quotes = clusterQuotes + quotes;
+  run->wides = wides;
+  run->endsAtText = mPassRuns.EndsAtText();
+  run->terminated = !run->endsAtText && IsTerminator(*end + 1);
+  return true;
+}
+
+inline bool ZScanner::RunsOutOfStack(size_t quote, size_t end, const NMatcherCost::ZQuotedStart& start,
+                                     bool* atWalk) {
+  using NMatcherCost::ZFit;
+  const ZFit walk = NMatcherCost::Fit(start.walkBytes, mLayout);
+  const ZFit close = start.closeBytes == 0 ? ZFit::kFits : NMatcherCost::Fit(start.closeBytes, mLayout);
+  *atWalk = walk == ZFit::kOverflows;
+  if (walk == ZFit::kOverflows) return true;
+  if (walk == ZFit::kFits && close != ZFit::kDepends) {
+    if (close == ZFit::kOverflows) return true;
+    mFittedEnd = end;
+    return false;
+  }
+  if (end != mFittedEnd) {
+    uint64_t walkBlocks = 0;
+    uint64_t closeBlocks = 0;
+    NMatcherCost::StackBlocks(mText, quote - mOrigin, end - mOrigin, start.closeBytes != 0, mLayout, &walkBlocks,
+                              &closeBlocks);
+    *atWalk = walkBlocks > mLayout.addedBlocks;
+    if (*atWalk || closeBlocks > mLayout.addedBlocks) return true;
+  }
+  mFittedEnd = end;
+  return false;
 }
 
 }  // namespace NRecordScanner

@@ -103,9 +103,10 @@ class ZTableWalk {
   }
 
   // Copies the values of the record not yet ended, so that the text they
-  // point into may change.
+  // point into may change. Values copied before are not copied again.
   void KeepFields() {
-    for (ZField& field : mFields) {
+    for (; mKept < mFields.size(); ++mKept) {
+      ZField& field = mFields[mKept];
       ZText* const kept = Scratch();
       kept->assign(field.value, field.length);
       field.value = kept->c_str();
@@ -142,6 +143,7 @@ class ZTableWalk {
   bool StoreRecord() {
     const bool stored = mTable->Record(mFields.data(), mFields.size());
     mFields.clear();
+    mKept = 0;
     mScratchUsed = 0;
     return stored;
   }
@@ -149,6 +151,7 @@ class ZTableWalk {
   const ZChar mSeparator;
   ZTableSink* const mTable;
   std::vector<ZField> mFields;
+  size_t mKept = 0;            // mFields before it hold their own copies
   std::deque<ZText> mScratch;  // a deque never moves its strings
   size_t mScratchUsed = 0;
 };

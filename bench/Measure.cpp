@@ -4,12 +4,10 @@
 //
 //   tavrel_measure load FILE [--reference]   times Load of FILE (with the matcher alone)
 //   tavrel_measure save FILE OUT             loads FILE untimed, times Save(OUT)
-//   tavrel_measure hands-over FILE           whether Load leaves FILE's split to the matcher
 //
-// load and save print one JSON line: {"seconds", "loaded" or "saved", "rows",
-// "columns", "peak_mb"}, and exit 0 when the operation returned true, 1 when
-// it returned false; hands-over prints {"hands_over": true or false}. A
-// usage error exits 2.
+// Each prints one JSON line: {"seconds", "cpu_seconds", "loaded" or "saved",
+// "rows", "columns", "peak_mb"}, and exits 0 when the operation returned
+// true, 1 when it returned false. A usage error exits 2.
 
 #include <Scrim/Buffers.h>
 #include <Tavrel/Tavrel.h>
@@ -21,10 +19,8 @@
 #include <cstring>
 #include <string>
 
-#include "Tavrel/Division.h"
+#include "Tavrel/BlockLoader.h"
 #include "Tavrel/Load.h"
-#include "Tavrel/Reader.h"
-#include "Tavrel/RecordScanner.h"
 #include "Util/TextConv.h"
 
 namespace {
@@ -33,8 +29,7 @@ typedef std::basic_string<ZChar> Text;
 
 const char kUsage[] =
     "usage: tavrel_measure load FILE [--reference]\n"
-    "       tavrel_measure save FILE OUT\n"
-    "       tavrel_measure hands-over FILE\n";
+    "       tavrel_measure save FILE OUT\n";
 
 // The process's peak resident set so far, in megabytes (ru_maxrss is in KiB).
 double PeakMegabytes() {
@@ -68,21 +63,6 @@ struct ZRowsTable {
   uint32_t MaxColumns() const { return rows.empty() ? 0 : static_cast<uint32_t>(rows.front()->size()); }
 };
 
-// Whether Load's record scanner gives the split of the file at `path` (with
-// the default separator) over to the matcher, decided as Load decides it on
-// the whole decoded text; false for a file that cannot be read or holds no
-// text.
-bool HandsOver(const Text& path) {
-  Text text;
-  const auto keepEveryBlock = [](Text*) {};
-  if (!NReader::ReadDecodedBlocks(path.c_str(), 1 << 16, &text, keepEveryBlock) || text.empty()) return false;
-  if (text.back() != TAVREL_TEXT('\n')) text.push_back(TAVREL_TEXT('\n'));
-  ZCSVTable table;
-  NDivision::ZDivision division(table.GetSeparator(table.GetSeparatorID()), NDivision::ZSplit::kScanner);
-  division.Decide(text.data(), text.size(), text.size(), true, [](const NRecordScanner::ZMatch&) {});
-  return division.HandsOver();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -91,17 +71,12 @@ int main(int argc, char** argv) {
   const bool load = argc >= 3 && std::strcmp(argv[1], "load") == 0;
   const bool matcherAlone = load && argc == 4 && std::strcmp(argv[3], "--reference") == 0;
   const bool save = argc == 4 && std::strcmp(argv[1], "save") == 0;
-  const bool handsOver = argc == 3 && std::strcmp(argv[1], "hands-over") == 0;
-  if (!(load && (argc == 3 || matcherAlone)) && !save && !handsOver) {
+  if (!(load && (argc == 3 || matcherAlone)) && !save) {
     std::fputs(kUsage, stderr);
     return 2;
   }
   // Arguments are UTF-8; the table takes UTF-16 paths.
   const Text path = UTF8ToWString(argv[2]);
-  if (handsOver) {
-    std::printf("{\"hands_over\": %s}\n", HandsOver(path) ? "true" : "false");
-    return 0;
-  }
   ZCSVTable table;
   if (matcherAlone) {
     // What Load does with the matcher alone: the same rows, built alike.
@@ -109,7 +84,7 @@ int main(int argc, char** argv) {
     NLoad::ZRowBuilder builder(&matched.rows);
     const ZChar separator = table.GetSeparator(table.GetSeparatorID());
     return TimeAndReport(&matched, "loaded", [&] {
-      return NLoad::LoadFile(path.c_str(), separator, NDivision::ZSplit::kMatcher, &builder);
+      return NLoad::LoadFile(path.c_str(), separator, NBlockLoader::ZSplit::kMatcher, &builder);
     });
   }
   if (load) return TimeAndReport(&table, "loaded", [&] { return table.Load(path.c_str()); });

@@ -17,7 +17,6 @@
 #include <sstream>
 #include <string>
 
-#include "Tavrel/Division.h"
 #include "Tavrel/Matcher.h"
 #include "Tavrel/Reader.h"
 #include "Tavrel/RecordScanner.h"
@@ -92,12 +91,10 @@ void Decode(benchmark::State& state) {
 
 void Scan(benchmark::State& state) {
   const Text& text = TheData().decoded;
-  const NRecordScanner::ZBudget budget = NDivision::SafeBudget(text.size(), ';');
   for (auto _ : state) {
     size_t matches = 0;
-    bool overBudget = false;
-    NRecordScanner::ScanDecided(text.data(), text.size(), ';', budget, true, &overBudget,
-                                [&](const NRecordScanner::ZMatch&) { ++matches; });
+    NRecordScanner::ZScanner scanner(';', NMatcher::StackLayout());
+    scanner.Scan(text.data(), 0, text.size(), true, [&](const NRecordScanner::ZMatch&) { ++matches; });
     benchmark::DoNotOptimize(matches);
   }
   CountBytes(state);
@@ -123,7 +120,7 @@ void SplitAndWalk(benchmark::State& state) {
     Text text = TheData().decoded;
     state.ResumeTiming();
     ZCountingSink sink;
-    benchmark::DoNotOptimize(NTesting::LoadText(&text, ';', NDivision::ZSplit::kScanner, &sink));
+    benchmark::DoNotOptimize(NTesting::LoadText(&text, ';', NBlockLoader::ZSplit::kScanner, &sink));
     benchmark::DoNotOptimize(sink.fields);
   }
   CountBytes(state);
@@ -137,7 +134,7 @@ void ScanAndFill(benchmark::State& state) {
     Text text = TheData().decoded;
     auto table = std::make_unique<ZCSVTable>();
     state.ResumeTiming();
-    benchmark::DoNotOptimize(NTesting::LoadText(&text, ';', NDivision::ZSplit::kScanner, table.get()));
+    benchmark::DoNotOptimize(NTesting::LoadText(&text, ';', NBlockLoader::ZSplit::kScanner, table.get()));
     state.PauseTiming();
     table.reset();  // the table's destruction is not Load's
     state.ResumeTiming();

@@ -4,12 +4,16 @@
     python3 bench/compare.py [--rows N | --megabytes M] [--rounds R] [--build-dir DIR] [--no-npm] [--keep]
 
 Writes a seeded mixed-text CSV file (UTF-8 with a byte-order mark, CRLF, ";"
-between fields, some fields quoted), then runs every measurement in rounds,
+between fields, some fields quoted), copies of it with costly text put in, and
+crafted files of the shapes that cost a backtracking matcher most; then runs
+every measurement in rounds,
 each in a fresh process, and prints the median times, how many times faster
 Tavrel was within each round (the median, lowest and highest), so that a shared
-machine's drift cancels out, and each tool's peak memory. Then the tavrel tool's
-`show --rows 3` (a Load, then the line that says whether it dropped text) and
-`check` on the same file, by the CPU time of the whole process over the Load's.
+machine's drift cancels out, and each tool's peak memory. Then Load's time per
+byte on each crafted file over its time per byte on the comparison file, and
+the tavrel tool's `show --rows 3` (a Load, then the line that says whether it
+dropped text) and `check` on the same file, by the CPU time of the whole
+process over the Load's.
 
 Polars and DuckDB are read through their Node.js packages (bench/node_readers.js),
 which the script installs from the npm registry, at the versions NPM_PACKAGES
@@ -39,13 +43,37 @@ ROUNDS = 5
 SEED = 20240611
 FIELDS_PER_ROW = 8
 QUOTED_SHARE = 0.15
-# The hand-over copy: about this far before the end, a run of unquoted text
-# that ends in a stray quotation mark. Each search start in the run fails at
-# the quotation mark, so the search costs about run²/2 steps: 2,400 units are
-# about twice what the record scanner takes on before handing the split over
-# (about 1.5 million steps), and half what the matcher itself allows.
-HAND_OVER_FROM_END = 0.01
+# The stray-quotation-mark copy: about this far before the end, a run of
+# unquoted text that ends in a stray quotation mark. Each search start in the
+# run fails at the quotation mark, so the search costs the matcher about run²/2
+# states: 2,400 units, some 3 million.
+STRAY_QUOTE_FROM_END = 0.01
 STRAY_QUOTE_RUN = 2400
+# The one-record copy: the comparison file with one record of BAD_RECORD_BYTES
+# after its first line, a unit no field takes, a quotation mark, then `a""`
+# never closed: from there the matcher walks the rest of the record again from
+# every quotation mark. Load of it takes at most BAD_RECORD_LIMIT × the Load
+# of the comparison file.
+BAD_RECORD_BYTES = 8192
+BAD_RECORD_LIMIT = 1.1
+# Crafted files of about CRAFTED_BYTES each (UTF-8 with a byte-order mark, as
+# the comparison file, LF line ends, ";" between fields), of the shapes that
+# make a backtracking matcher walk a run again from every start: Load's time
+# per byte on each is at most CRAFTED_LIMIT × its time per byte on the
+# comparison file. Each shape gives the text for about `units` units.
+CRAFTED_BYTES = 1_000_000
+CRAFTED_LIMIT = 2.0
+CRAFTED = [
+    ("records", 'records of 8 KB: \\x01, ", a"" never closed',
+     lambda units: ('\x01"' + 'a""' * (BAD_RECORD_BYTES // 3) + "\n") * max(1, units // BAD_RECORD_BYTES)),
+    ("fields", 'a;" then b""c;d, then rows', lambda units: 'a;"' + 'b""c;d' * (units // 6) + "\nx;y\n" * 100),
+    ("lines", 'id;" then ab;c lines, never closed', lambda units: 'id;"' + "ab;c\n" * (units // 5)),
+    ("wide", '" then 東"" never closed', lambda units: '"' + '東""' * (units // 3) + " \n"),
+    ("clusters", 'clusters of 3 and 4 "', lambda units: '"""a""""b' * (units // 9) + ";\n"),
+    ("cluster", 'one cluster of " never closed', lambda units: '"' * units + "x\n"),
+    ("closed", 'quoted fields with text after them', lambda units: '"a""b" ;"c"x\n' * (units // 14)),
+    ("run", 'an unquoted run, then a stray "', lambda units: "x;" + "a" * units + '"b;c\n'),
+]
 
 NAMES = ["José", "Müller", "Weiß", "Jürgen", "Renée", "Groß", "Søren", "Zoë", "Ana", "Li", "Γιώργος", "Νίκη"]
 PLACES = ["Zürich", "Köln", "Gießen", "Málaga", "Genève", "Αθήνα", "Πάτρα", "Βόλος", "Oslo", "Graz"]
@@ -73,8 +101,9 @@ TABLE = [
     ("save", "Tavrel Save (UTF-16LE, all quoted, durable)", None),
     ("csv-writer", "Python csv.writer (UTF-16, all quoted)", "save"),
     ("csv-writer-fsync", "Python csv.writer, then os.fsync", "save"),
-    ("hand-over", 'stray " near the end: Tavrel Load (scanner)', None),
-    ("hand-over-reference", 'stray " near the end: reference split only', "hand-over"),
+    ("stray-quote", 'stray " near the end: Tavrel Load (scanner)', None),
+    ("stray-quote-reference", 'stray " near the end: reference split only', "stray-quote"),
+    ("bad-record", "an 8 KB record never closed: Tavrel Load", "load"),
 ]
 
 # The tool's commands on the comparison file, timed as whole processes against
@@ -192,11 +221,13 @@ def quoted(rng, text):
     return f'"{text}"'
 
 
-def write_files(path, hand_over_path, rows):
-    """Writes the comparison file of a header and `rows` data rows to `path`, and
-    to `hand_over_path` the same with STRAY_QUOTE_RUN units of unquoted text and
-    a lone quotation mark put before a record near the end; prints the file's
-    size, its records and the share of quoted fields as JSON."""
+def write_files(path, stray_quote_path, bad_record_path, crafted_folder, rows):
+    """Writes the comparison file of a header and `rows` data rows to `path`; to
+    `stray_quote_path` the same with STRAY_QUOTE_RUN units of unquoted text and
+    a lone quotation mark put before a record near the end; to `bad_record_path`
+    the same with the bad record after the first line; and the crafted files
+    into `crafted_folder`, each named after its shape. Prints the file's size,
+    its records, the share of quoted fields and the crafted files' sizes as JSON."""
     rows = int(rows)
     rng = random.Random(SEED)
     # Empty fields stay unquoted: Load reads a quoted field only with
@@ -215,12 +246,19 @@ def write_files(path, hand_over_path, rows):
         records.append(";".join(fields) + "\r\n")
     bom = "\ufeff"
     Path(path).write_bytes((bom + "".join(records)).encode("utf-8"))
-    cut = len(records) - max(1, round(len(records) * HAND_OVER_FROM_END))
+    cut = len(records) - max(1, round(len(records) * STRAY_QUOTE_FROM_END))
     stray = ((" ".join(WORDS) + " ") * STRAY_QUOTE_RUN)[:STRAY_QUOTE_RUN] + '"'
-    hand_over = bom + "".join(records[:cut]) + stray + "".join(records[cut:])
-    Path(hand_over_path).write_bytes(hand_over.encode("utf-8"))
+    stray_quote = bom + "".join(records[:cut]) + stray + "".join(records[cut:])
+    Path(stray_quote_path).write_bytes(stray_quote.encode("utf-8"))
+    bad_record = '\x01"' + 'a""' * (BAD_RECORD_BYTES // 3) + "\r\n"
+    Path(bad_record_path).write_bytes((bom + records[0] + bad_record + "".join(records[1:])).encode("utf-8"))
+    crafted = {}
+    for name, _, text in CRAFTED:
+        crafted_path = Path(crafted_folder) / f"{name}.csv"
+        crafted_path.write_bytes((bom + text(CRAFTED_BYTES)).encode("utf-8"))
+        crafted[name] = os.path.getsize(crafted_path)
     print(json.dumps({"bytes": os.path.getsize(path), "records": len(records),
-                      "quoted_share": quoted_fields / (rows * FIELDS_PER_ROW)}))
+                      "quoted_share": quoted_fields / (rows * FIELDS_PER_ROW), "crafted": crafted}))
 
 
 CHILDREN = {
@@ -418,7 +456,7 @@ def print_table(results):
     Tavrel did the same work by CPU time and by wall time (the median of the
     rounds, then the lowest and highest), and its peak memory."""
     print("'Tavrel × faster' = the row's CPU time ÷ Tavrel's CPU time for the same work in the same round (readers: "
-          "Load with\nthe record scanner; writers: Save; the reference on the hand-over file: the scanner's Load of "
+          "Load with\nthe record scanner; writers: Save; the reference on the stray-quote file: the scanner's Load of "
           "it); the median of\nthe rounds, and in brackets the lowest and highest. Above 1, Tavrel is faster. CPU "
           "time, since on a shared\nmachine the wall time also counts the waits for a core; 'by wall time' the same "
           "with wall times, which\nalone count the waits for the disk that make a file durable (fsync). Polars and "
@@ -457,18 +495,37 @@ def print_tool_table(results):
         print(f"{label:<50} {result['cpu_seconds']:>8.3f} {over_process:>22} {over_load:>22} {limit:>8.1f}")
 
 
-def check(results, hands_over):
+def print_crafted_table(results, file):
+    """Prints Load's time per byte on each crafted file, and how many times its
+    time per byte on the comparison file that is in the same round."""
+    load_per_byte = [cpu / file["bytes"] for cpu in results["load"]["round_cpu_seconds"]]
+    print(f"\nLoad of crafted files of about {CRAFTED_BYTES / 1e6:.0f} MB, by CPU time per byte: '× ordinary' = the row's "
+          f"time per byte ÷ the Load's\non the comparison file ({statistics.median(load_per_byte) * 1e9:.1f} ns a byte); "
+          "the median of the rounds, and in brackets the lowest and highest.\n")
+    print(f"{'what':<50} {'bytes':>10} {'loaded':>7} {'CPU (s)':>8} {'ns/byte':>8} {'× ordinary':>22} {'at most':>8}")
+    for name, label, _ in CRAFTED:
+        result, size = results[f"crafted-{name}"], file["crafted"][name]
+        ratios = [cpu / size / base for cpu, base in zip(result["round_cpu_seconds"], load_per_byte)]
+        print(f"{label:<50} {size:>10,} {str(result['loaded']).lower():>7} {result['cpu_seconds']:>8.4f} "
+              f"{result['cpu_seconds'] / size * 1e9:>8.1f} {ratio_text(ratios):>22} {CRAFTED_LIMIT:>8.1f}")
+        if statistics.median(ratios) > CRAFTED_LIMIT:
+            print(f"WARNING: Load of the crafted file '{name}' took {statistics.median(ratios):.2f} × the time per byte "
+                  f"of the comparison file, more than {CRAFTED_LIMIT}")
+
+
+def check(results):
     """Warns where Tavrel's results differ from Python's csv or from each other,
-    and when the hand-over file did not make the scanner hand over."""
-    if not hands_over:
-        print("WARNING: the record scanner did not hand the hand-over file to the reference split; "
-              "STRAY_QUOTE_RUN no longer exceeds its budget")
+    and where the one-record copy took Load too long."""
     if not results["save"]["saved"]:
         print("WARNING: Tavrel Save returned false")
     load, reader = results["load"], results["csv-reader"]
     if not load["loaded"] or (load["rows"], load["columns"]) != (reader["rows"], reader["columns"]):
         print(f"WARNING: Tavrel Load returned {str(load['loaded']).lower()} with {load['rows']:,} rows × "
               f"{load['columns']} columns; Python's csv read {reader['rows']:,} × {reader['columns']}")
+    bad_record = statistics.median(round_ratios(results, "bad-record", "load"))
+    if bad_record > BAD_RECORD_LIMIT:
+        print(f"WARNING: Load of the one-record copy took {bad_record:.2f} × the CPU time of the comparison file's, "
+              f"more than {BAD_RECORD_LIMIT}")
     for name, label, limit in TOOL_TABLE:
         result = results[name]
         if result["exit"] != 0 or result["stderr"]:
@@ -476,7 +533,7 @@ def check(results, hands_over):
         ratio = statistics.median(round_ratios(results, name, "load", "round_process_cpu_seconds"))
         if ratio > limit:
             print(f"WARNING: {label} took {ratio:.2f} × the CPU time of the Load's process, more than {limit}")
-    pairs = [("load", "load-reference"), ("hand-over", "hand-over-reference"), ("pandas-reader", "csv-reader"),
+    pairs = [("load", "load-reference"), ("stray-quote", "stray-quote-reference"), ("pandas-reader", "csv-reader"),
              ("polars-reader", "csv-reader"), ("duckdb-reader", "csv-reader")]
     for first, second in (pair for pair in pairs if pair[0] in results):
         a, b = results[first], results[second]
@@ -517,8 +574,11 @@ def main():
     directory = Path(tempfile.mkdtemp(prefix="tavrel-compare-"))
     try:
         # A non-ASCII name, so that every run goes through the path conversion.
-        path, hand_over = directory / "mixed-text-é.csv", directory / "mixed-text-é-hand-over.csv"
-        file = run_measured(python_child("generate", path, hand_over, arguments.rows))
+        path = directory / "mixed-text-é.csv"
+        stray_quote, bad_record = directory / "mixed-text-é-stray-quote.csv", directory / "mixed-text-é-bad-record.csv"
+        crafted = directory / "crafted"
+        crafted.mkdir()
+        file = run_measured(python_child("generate", path, stray_quote, bad_record, crafted, arguments.rows))
         tavrel = [str(measure_program)]
         commands = {
             "load": tavrel + ["load", path],
@@ -528,20 +588,22 @@ def main():
             "save": tavrel + ["save", path, directory / "tavrel-save.csv"],
             "csv-writer": python_child("csv-writer", path, directory / "csv-writer.csv"),
             "csv-writer-fsync": python_child("csv-writer-fsync", path, directory / "csv-writer-fsync.csv"),
-            "hand-over": tavrel + ["load", hand_over],
-            "hand-over-reference": tavrel + ["load", hand_over, "--reference"],
+            "stray-quote": tavrel + ["load", stray_quote],
+            "stray-quote-reference": tavrel + ["load", stray_quote, "--reference"],
+            "bad-record": tavrel + ["load", bad_record],
             "show": [str(tool), "show", "--rows", "3", path],
             "check": [str(tool), "check", path],
         }
         if not node_readers_missing:
             commands.update({"polars-reader": node_reader("polars", path),
                              "duckdb-reader": node_reader("duckdb", path)})
-        hands_over = run_measured(tavrel + ["hands-over", hand_over])["hands_over"]
+        commands.update({f"crafted-{name}": tavrel + ["load", crafted / f"{name}.csv"] for name, _, _ in CRAFTED})
         results = measure(commands, arguments.rounds)
         print(f"\n{file['bytes'] / 1e6:.1f} MB UTF-8 with BOM, CRLF, {file['records']:,} records (header included) "
               f"× {FIELDS_PER_ROW} fields, {file['quoted_share']:.0%} quoted; {arguments.rounds} rounds of one run "
               "each: median time, highest peak")
         print_table(results)
+        print_crafted_table(results, file)
         if node_readers_missing:
             print(f"Polars and DuckDB left out: {node_readers_missing}")
         print_tool_table(results)
@@ -552,7 +614,7 @@ def main():
               f"({load['peak_mb']:.0f} MB ÷ {reader['peak_mb']:.0f} MB).")
         print(f"No peak reads below the {floor:.0f} MB this script holds when it starts a process "
               "(Linux counts the starter's resident set in the child's ru_maxrss).")
-        check(results, hands_over)
+        check(results)
     finally:
         if arguments.keep:
             print(f"files kept in {directory}")

@@ -1,9 +1,11 @@
 // Compares the record scanner with the matcher it must equal: for every
-// separator, the same tokens and the same failures, and Load's table and
-// result alike through either split, through ZCSVTable::Load, which builds
-// its rows itself, and through a ZBlockLoader handed the text in pieces cut
-// where the input says; TraceSplit places the matcher's fields. Each input
-// byte is one code unit.
+// separator, the same tokens and the same failures; the states of each
+// search as the matcher counts them, and failure exactly at the count where
+// the matcher fails under any limit; the same in parts as in the whole text;
+// and Load's table and result alike through either split, through
+// ZCSVTable::Load, which builds its rows itself, and through a ZBlockLoader
+// handed the text in pieces cut where the input says; TraceSplit places the
+// matcher's fields. Each input byte is one code unit.
 //
 // Built with clang this is a libFuzzer target; otherwise ReplayMain.cpp runs
 // it over the files named on the command line.
@@ -22,17 +24,18 @@
 #include <vector>
 
 #include "Tavrel/BlockLoader.h"
-#include "Tavrel/Division.h"
 #include "Tavrel/Inspect.h"
 #include "Tavrel/Matcher.h"
 #include "Tavrel/RecordScanner.h"
 #include "Util/TextConv.h"
+#include "tests/testing/MatcherProbe.h"
 #include "tests/testing/Splits.h"
 
 namespace {
 
 typedef std::basic_string<ZChar> Text;
-using NDivision::ZSplit;
+using NBlockLoader::ZSplit;
+using NRecordScanner::ZRefusal;
 
 void Check(bool condition) {
   if (!condition) std::abort();
@@ -51,32 +54,84 @@ bool MatcherTokens(Text text, ZChar separator, std::vector<Text>* tokens) {
   return true;
 }
 
-// The scanner's tokens under the budget Load gives it; false when it hands
-// the text over.
-bool ScannerTokens(Text text, ZChar separator, std::vector<Text>* tokens) {
-  if (text.empty()) return true;
-  if (text.back() != '\n') text.push_back('\n');
-  const NRecordScanner::ZBudget budget = NDivision::SafeBudget(text.size(), separator);
+// The scanner's split of `text` (a final LF added), fed to it in parts that
+// end after the LFs at `cuts`: the matches, with their searches' states.
+struct Scanned {
+  std::vector<NRecordScanner::ZMatch> matches;
+  NRecordScanner::ZScanner scanner;
+  explicit Scanned(ZChar separator) : scanner(separator, NMatcher::StackLayout()) {}
+};
+void Scan(const Text& text, const std::vector<size_t>& cuts, Scanned* scanned) {
+  size_t origin = 0;
   const auto keep = [&](const NRecordScanner::ZMatch& match) {
-    tokens->push_back(text.substr(match.begin, match.end - match.begin).c_str());
-    tokens->push_back(Text(1, text[match.end]));
-    return true;
+    scanned->matches.push_back(NRecordScanner::ZMatch{origin + match.begin, origin + match.end, match.quoted,
+                                                      match.states});
   };
-  return NRecordScanner::Scan(text.data(), text.size(), separator, budget, keep) == text.size();
-}
-
-// The quick look for the first search over a budget finds the search that
-// the scanner hands over at, for budgets small enough to stop it anywhere.
-void CheckQuickBudgetTest(Text text, ZChar separator) {
-  text.push_back('\n');
-  const auto anyMatch = [](const NRecordScanner::ZMatch&) { return true; };
-  for (const uint64_t limit : {1, 2, 5, 20, 100, 1000}) {
-    for (const NRecordScanner::ZBudget& budget :
-         {NRecordScanner::ZBudget{limit, ~uint64_t(0)}, NRecordScanner::ZBudget{~uint64_t(0), limit}}) {
-      Check(NTesting::FirstSearchOverBudget(text.data(), text.size(), separator, budget) ==
-            NRecordScanner::Scan(text.data(), text.size(), separator, budget, anyMatch));
+  for (size_t cut : cuts) {
+    if (cut > origin && cut < text.size()) {
+      origin += scanned->scanner.Scan(text.data() + origin, origin, cut - origin, false, keep);
     }
   }
+  scanned->scanner.Scan(text.data() + origin, origin, text.size() - origin, true, keep);
+}
+
+// The least state limit under which the scanner passes the text: the most
+// states it counts at a failing state.
+uint64_t LeastLimitPassed(const NRecordScanner::ZScanner& scanner) {
+  uint64_t low = 0;
+  uint64_t high = uint64_t(1) << 40;
+  while (low < high) {
+    const uint64_t middle = low + (high - low) / 2;
+    if (scanner.Refusal(middle) == ZRefusal::kNone) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  return low;
+}
+
+// The scanner's tokens, and whether it refuses the text under the matcher's
+// limit, and its matches and their states, which must be the matcher's own
+// counts, here and in parts cut after the LFs the input's bytes choose; the
+// matcher fails under a limit just below the scanner's least.
+bool ScannerTokens(Text text, ZChar separator, const uint8_t* data, size_t size, std::vector<Text>* tokens) {
+  if (text.empty()) return true;
+  if (text.back() != '\n') text.push_back('\n');
+  Scanned whole(separator);
+  Scan(text, {}, &whole);
+  const NMatcherProbe::ZSplit matcher = NMatcherProbe::Split(text, separator);
+  const bool refused = whole.scanner.Refusal(matcher.stateLimit) != ZRefusal::kNone;
+  Check(refused == (matcher.refusal != ZRefusal::kNone));
+  Check(whole.scanner.Refusal(matcher.stateLimit) == matcher.refusal);
+  Check(matcher.searches.size() <= whole.matches.size());
+  for (size_t i = 0; i < matcher.searches.size(); ++i) {
+    Check(matcher.searches[i].begin == whole.matches[i].begin && matcher.searches[i].end == whole.matches[i].end &&
+          matcher.searches[i].states == whole.matches[i].states);
+  }
+  const uint64_t least = LeastLimitPassed(whole.scanner);
+  if (least >= 2 && least <= matcher.stateLimit) {
+    Check(NMatcherProbe::Split(text, separator, least).refusal == ZRefusal::kNone);
+    Check(NMatcherProbe::Split(text, separator, least - 1).refusal == ZRefusal::kComplexity);
+  }
+  std::vector<size_t> cuts;
+  for (size_t at = 0, byte = 0; at < text.size(); ++at) {
+    if (text[at] == '\n' && (byte < size ? data[byte++] % 2 == 1 : true)) cuts.push_back(at + 1);
+  }
+  Scanned parts(separator);
+  Scan(text, cuts, &parts);
+  Check(parts.matches.size() == whole.matches.size());
+  for (size_t i = 0; i < whole.matches.size(); ++i) {
+    Check(parts.matches[i].begin == whole.matches[i].begin && parts.matches[i].end == whole.matches[i].end &&
+          parts.matches[i].quoted == whole.matches[i].quoted && parts.matches[i].states == whole.matches[i].states);
+  }
+  Check(LeastLimitPassed(parts.scanner) == least);
+  if (refused) return false;
+  for (const NRecordScanner::ZMatch& match : whole.matches) {
+    tokens->push_back(text.substr(match.begin, match.end - match.begin).c_str());
+    tokens->push_back(Text(1, text[match.end]));
+  }
+  return true;
 }
 
 // The places of the fields of `text`, each field's begin, end and quotation,
@@ -105,43 +160,6 @@ std::vector<size_t> TraceThrough(ZSplit split, Text text, ZChar separator) {
   }
   places.push_back(traced ? 1 : 0);
   return places;
-}
-
-// Load's walk, ScanDecided, reports Scan's matches under the same budget,
-// cost and all, and stops where Scan stops; on a window that ends at an LF
-// it reports the first of them, stopping short of them only at a quotation
-// mark whose run more text could decide.
-void CheckScanDecided(Text text, ZChar separator) {
-  text.push_back('\n');
-  const NRecordScanner::ZBudget budget = NDivision::SafeBudget(text.size(), separator);
-  std::vector<NRecordScanner::ZMatch> scanned;
-  const auto into = [](std::vector<NRecordScanner::ZMatch>* matches) {
-    return [matches](const NRecordScanner::ZMatch& match) {
-      matches->push_back(match);
-      return true;
-    };
-  };
-  const size_t handOverAt = NRecordScanner::Scan(text.data(), text.size(), separator, budget, into(&scanned));
-  for (size_t end = 1; end <= text.size(); ++end) {
-    if (text[end - 1] != '\n') continue;
-    const bool textEnds = end == text.size();
-    std::vector<NRecordScanner::ZMatch> decided;
-    bool overBudget = false;
-    const size_t stopped =
-        NRecordScanner::ScanDecided(text.data(), end, separator, budget, textEnds, &overBudget, into(&decided));
-    Check(decided.size() <= scanned.size());
-    for (size_t i = 0; i < decided.size(); ++i) {
-      Check(decided[i].begin == scanned[i].begin && decided[i].end == scanned[i].end &&
-            decided[i].quoted == scanned[i].quoted && decided[i].steps == scanned[i].steps &&
-            decided[i].depth == scanned[i].depth);
-    }
-    Check(stopped == (decided.empty() ? 0 : decided.back().end + 1));
-    if (textEnds || overBudget) {
-      Check(stopped == handOverAt && overBudget == (handOverAt < text.size()));
-    } else if (stopped < end) {
-      Check(text.find('"', stopped) != Text::npos);
-    }
-  }
 }
 
 // Every cell of `table`, with its result and shape.
@@ -250,13 +268,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<Text> matched;
     std::vector<Text> scanned;
     const bool matcherSplit = MatcherTokens(text, separator, &matched);
-    CheckQuickBudgetTest(text, separator);
-    CheckScanDecided(text, separator);
-    if (ScannerTokens(text, separator, &scanned)) {
-      // What the scanner keeps, the matcher must split without failing, alike.
-      Check(matcherSplit);
-      Check(scanned == matched);
-    }
+    Check(ScannerTokens(text, separator, data, size, &scanned) == matcherSplit);
+    Check(scanned == matched);
     const std::vector<Text> loaded = LoadThrough(ZSplit::kMatcher, text, id);
     Check(LoadThrough(ZSplit::kScanner, text, id) == loaded);
     // Pieces of sizes the input's first bytes choose, and of one unit each.

@@ -1,20 +1,17 @@
 // ZBlockLoader fed a text a piece at a time must give exactly what the
 // matcher alone gives for the whole text: the same records, the same result,
 // the same logged error, and no commit where the matcher leaves the table
-// alone. Where the scanner hands over, SplitRest gives the matcher the limits
-// it has in the whole text.
+// alone, with the matcher's limits for the whole text.
 
 #include <Tavrel/Tavrel.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "Tavrel/BlockLoader.h"
-#include "Tavrel/Division.h"
 #include "Tavrel/Load.h"
 #include "Tavrel/Matcher.h"
 #include "tests/LoadOutcome.h"
@@ -24,7 +21,7 @@
 
 namespace {
 
-using NDivision::ZSplit;
+using NBlockLoader::ZSplit;
 using NLoadOutcome::LogCapture;
 using NSplitTexts::Repeat;
 using NSplitTexts::StrayQuoteRun;
@@ -167,13 +164,6 @@ std::vector<size_t> CutsEvery(size_t piece, size_t length) {
   return cuts;
 }
 
-// Where the scanner hands `text` over with the budget of the whole text.
-size_t HandOverAt(Text text, ZChar separator) {
-  if (text.empty() || text.back() != '\n') text.push_back('\n');
-  return NTesting::FirstSearchOverBudget(text.data(), text.size(), separator,
-                                         NDivision::SafeBudget(text.size(), separator));
-}
-
 // Whether the matcher splits `text` without giving up.
 bool MatcherPasses(Text text) {
   NMatcher::ZTokenList tokens;
@@ -227,11 +217,10 @@ TEST(BlockLoaderTest, PiecesCutAnywhereLoadAsTheWholeText) {
   }
 }
 
-// A run of 300 units before a stray quotation mark costs the scanner more
-// than its budget for so short a text: wherever the text is cut, it hands
-// over at the run, in Take or in Finish, and the matcher splits the rest as
-// in the whole text.
-TEST(BlockLoaderTest, HandOverAtAnyCutLoadsAsTheWholeText) {
+// A run of 300 units before a stray quotation mark costs the matcher some
+// 45,000 states in one search: wherever the text is cut, the search is
+// decided in Take or in Finish as in the whole text.
+TEST(BlockLoaderTest, CostlySearchAtAnyCutLoadsAsTheWholeText) {
   const Text run = Repeat(TAVREL_TEXT("a"), 300) + TAVREL_TEXT("\"");
   const Text texts[] = {
       TAVREL_TEXT("id;name\n") + run + TAVREL_TEXT("\nx;\"y\nz\"\n1;2\n"),
@@ -239,9 +228,6 @@ TEST(BlockLoaderTest, HandOverAtAnyCutLoadsAsTheWholeText) {
   };
   for (const Text& text : texts) {
     for (ZChar separator : kSeparators) {
-      const size_t handOverAt = HandOverAt(text, separator);
-      EXPECT_GT(handOverAt, 0u);
-      EXPECT_LT(handOverAt, text.size());
       const Outcome matcher = LoadWhole(ZSplit::kMatcher, text, separator);
       for (size_t cut = 0; cut <= text.size(); ++cut) {
         for (const std::vector<size_t>& cuts : {std::vector<size_t>{cut}, std::vector<size_t>{cut, text.size()}}) {
@@ -267,10 +253,11 @@ Text Records(size_t from, size_t count) {
   return text;
 }
 
-// The scanner hands these over after several blocks; the matcher then
-// splits the rest, quotation marks thrown out of step and all, as in the
-// whole text, whatever the size of the pieces.
-TEST(BlockLoaderTest, HandOverAfterSeveralBlocksLoadsAsTheWholeText) {
+// A stray quotation mark after several blocks throws the quotation marks
+// after it out of step: the rest loads as in the whole text, whatever the
+// size of the pieces; and so does a quotation mark whose run of pairs goes on
+// over many pieces before anything decides it.
+TEST(BlockLoaderTest, CostlySearchesAfterSeveralBlocksLoadAsTheWholeText) {
   const struct {
     const char* name;
     Text text;
@@ -281,11 +268,12 @@ TEST(BlockLoaderTest, HandOverAfterSeveralBlocksLoadsAsTheWholeText) {
       {"stray quotation mark, then a record wider than the first",
        Records(0, 2000) + StrayQuoteRun(2400) + TAVREL_TEXT("\nx;y;z;w;v;u\n") + Records(2000, 10)},
       {"stray quotation mark, no last LF", Records(0, 2000) + StrayQuoteRun(2400) + TAVREL_TEXT("a;b")},
+      {"pairs between fields after a quotation mark, to a closed field",
+       Records(0, 200) + TAVREL_TEXT("a;\"") + Repeat(TAVREL_TEXT("b\"\"c;d"), 1200) + TAVREL_TEXT("\n") + Records(200, 300)},
+      {"pairs between fields after a quotation mark, to the end",
+       Records(0, 200) + TAVREL_TEXT("a;\"") + Repeat(TAVREL_TEXT("b\"\"c;d\n"), 1200)},
   };
   for (const auto& c : cases) {
-    const size_t handOverAt = HandOverAt(c.text, ';');
-    EXPECT_GT(handOverAt, 12 * 4096u) << c.name;
-    EXPECT_LT(handOverAt, c.text.size()) << c.name;
     const Outcome matcher = LoadWhole(ZSplit::kMatcher, c.text, ';');
     for (size_t piece : {1000u, 4096u, 65536u, 1u << 18}) {
       EXPECT_EQ(LoadInPieces(c.text, ';', CutsEvery(piece, c.text.size())), matcher)
@@ -303,7 +291,6 @@ TEST(BlockLoaderTest, MatcherGivingUpAfterSeveralBlocksFailsAsTheWholeText) {
   const Text records = Records(0, 1000);
   for (size_t k : {3427u, 3428u}) {
     const Text text = records + TAVREL_TEXT("1000;\"") + Repeat(TAVREL_TEXT("a\"\""), k);
-    EXPECT_GT(HandOverAt(text, ';'), 4 * 4096u);
     const Outcome pieces = LoadInPieces(text, ';', CutsEvery(4096, text.size()));
     const bool passes = k == 3427;
     EXPECT_EQ(pieces.loaded, passes) << k;
@@ -329,9 +316,9 @@ Text Padded(size_t padding, const Text& rest) {
 // takes in a text of its own length, whether it is never closed or closed
 // by one followed by other text, which Take decides; in a longer text the
 // matcher's limits are higher. Behind as many units as the matcher needs and
-// one fewer the scanner hands it over, and the split it hands over to must
-// give up exactly where the matcher alone does.
-TEST(BlockLoaderTest, MatcherSplitsTheRestWithTheWholeTextsLimits) {
+// one fewer, Load refuses the text exactly where the matcher alone does,
+// though Take decides the search long before the text's length is known.
+TEST(BlockLoaderTest, RefusesWithTheWholeTextsLimits) {
   const Text quoted = TAVREL_TEXT("\"") + Repeat(TAVREL_TEXT("a\"\"\"\""), 400);
   const Text closed = quoted + TAVREL_TEXT("\"x\n\"y\"\n1\n");
   for (const Text& rest : {quoted + TAVREL_TEXT("\n"), closed}) {
@@ -353,7 +340,6 @@ TEST(BlockLoaderTest, MatcherSplitsTheRestWithTheWholeTextsLimits) {
       const std::string what = std::string(rest == closed ? "closed" : "never closed") + " behind " +
                                std::to_string(padding);
       EXPECT_EQ(text.size(), padding + rest.size());
-      EXPECT_EQ(HandOverAt(text, ';'), padding) << what;
       const Outcome matcher = LoadWhole(ZSplit::kMatcher, text, ';');
       EXPECT_EQ(matcher.loaded, padding == passes) << what;
       EXPECT_EQ(matcher.logged.size(), padding == passes ? 0u : 1u) << what;
@@ -364,54 +350,6 @@ TEST(BlockLoaderTest, MatcherSplitsTheRestWithTheWholeTextsLimits) {
         EXPECT_EQ(LoadInPieces(text, ';', cuts), matcher) << what << ", " << cuts.size() + 1 << " pieces";
       }
     }
-  }
-}
-
-// One call SplitRest makes to the matcher: the text and its padding.
-struct MatcherCall {
-  Text text;
-  size_t padding;
-  bool operator==(const MatcherCall& other) const { return text == other.text && padding == other.padding; }
-};
-
-std::ostream& operator<<(std::ostream& out, const MatcherCall& call) {
-  return out << testing::PrintToString(call.text) << " padded by " << call.padding;
-}
-
-// The matcher sees the rest alone first; only when it gives up on that, and
-// only after a hand-over past the start, the rest behind one LF for each
-// unit before it; what it throws then goes to the caller.
-TEST(BlockLoaderTest, SplitRestRetriesBehindLineFeedsWhenTheMatcherGivesUp) {
-  const Text rest = TAVREL_TEXT("\"a\n");
-  const MatcherCall alone = {rest, 0};
-  const MatcherCall padded = {TAVREL_TEXT("\n\n\n") + rest, 3};
-  const struct {
-    const char* name;
-    size_t handOverAt;
-    size_t givesUpOnCalls;  // the matcher throws on this many first calls
-    std::vector<MatcherCall> calls;
-    bool throws;
-  } cases[] = {
-      {"rest alone split", 3, 0, {alone}, false},
-      {"rest alone given up on", 3, 1, {alone, padded}, false},
-      {"both given up on", 3, 2, {alone, padded}, true},
-      {"the whole text split", 0, 0, {alone}, false},
-      {"the whole text given up on", 0, 1, {alone}, true},
-  };
-  for (const auto& c : cases) {
-    std::vector<MatcherCall> calls;
-    Text text = rest;
-    bool threw = false;
-    try {
-      NDivision::SplitRest(&text, c.handOverAt, [&](Text* part, size_t padding) {
-        calls.push_back({*part, padding});
-        if (calls.size() <= c.givesUpOnCalls) throw std::runtime_error("gives up");
-      });
-    } catch (const std::runtime_error&) {
-      threw = true;
-    }
-    EXPECT_EQ(calls, c.calls) << c.name;
-    EXPECT_EQ(threw, c.throws) << c.name;
   }
 }
 

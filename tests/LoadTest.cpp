@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "Tavrel/Division.h"
+#include "Tavrel/BlockLoader.h"
 #include "Tavrel/Load.h"
 #include "Tavrel/Matcher.h"
 #include "tests/LoadOutcome.h"
@@ -366,19 +366,16 @@ Text ManyBlocksOfRecords(const Text& extra, size_t to) {
 
 // Files of many blocks load block by block as the matcher alone loads them
 // whole: quoted fields across block ends, in each encoding; a record wider
-// than the first, the scanner handing over and a quotation mark never
-// closed, each blocks into the file.
+// than the first, a long run before a stray quotation mark and a quotation
+// mark never closed, each blocks into the file.
 TEST(LoadTest, FilesOfManyBlocksLoadAsTheMatcherAloneLoadsThemWhole) {
-  if (NLoad::kSplit == NDivision::ZSplit::kMatcher) GTEST_SKIP() << "runs through both splits itself";
+  if (NLoad::kSplit == NBlockLoader::ZSplit::kMatcher) GTEST_SKIP() << "runs through both splits itself";
   const Text extra = TAVREL_TEXT("\x20AC \xD83D\xDE00 \x6771");
   const Text text = ManyBlocksOfRecords(extra, 30000);
   const Text start = ManyBlocksOfRecords(extra, 8000);
   const Text wider = start + TAVREL_TEXT("a;b;c;d;e\n") + RecordsWith(extra, 8000, 8100);
-  // Long enough for the scanner to hand over even in a text of this length.
-  const Text handedOver = start + NSplitTexts::StrayQuoteRun(8000) + RecordsWith(extra, 8000, 12000);
-  const NRecordScanner::ZBudget budget = NDivision::SafeBudget(handedOver.size(), ';');
-  EXPECT_LT(NTesting::FirstSearchOverBudget(handedOver.data(), handedOver.size(), ';', budget),
-            handedOver.size());
+  // Some 32 million states in one search.
+  const Text strayQuote = start + NSplitTexts::StrayQuoteRun(8000) + RecordsWith(extra, 8000, 12000);
   const Text neverClosed = start + TAVREL_TEXT("x;\"never\nclosed");
   const struct {
     const char* name;
@@ -391,8 +388,8 @@ TEST(LoadTest, FilesOfManyBlocksLoadAsTheMatcherAloneLoadsThemWhole) {
       {"UTF-16BE", Utf16LinesFile(text, true), true},
       {"UTF-8, a wider record", Utf8File(wider), false},
       {"UTF-16LE, a wider record", Utf16LinesFile(wider, false), false},
-      {"UTF-8, handed over", Utf8File(handedOver), true},
-      {"UTF-16BE, handed over", Utf16LinesFile(handedOver, true), true},
+      {"UTF-8, a stray quotation mark", Utf8File(strayQuote), true},
+      {"UTF-16BE, a stray quotation mark", Utf16LinesFile(strayQuote, true), true},
       {"UTF-8, never closed", Utf8File(neverClosed), true},
       {"UTF-16LE, never closed", Utf16LinesFile(neverClosed, false), true},
   };
@@ -400,7 +397,7 @@ TEST(LoadTest, FilesOfManyBlocksLoadAsTheMatcherAloneLoadsThemWhole) {
   for (const auto& c : cases) {
     const Text path = directory.Write(TAVREL_TEXT("blocks.csv"), c.bytes);
     const NLoadOutcome::Loaded matcher = NLoadOutcome::LoadInto([&](ZCSVTable* table) {
-      return NTesting::LoadFile(path.c_str(), NDivision::ZSplit::kMatcher, table);
+      return NTesting::LoadFile(path.c_str(), NBlockLoader::ZSplit::kMatcher, table);
     });
     EXPECT_EQ(matcher.loaded, c.loaded) << c.name;
     EXPECT_GT(matcher.cells.size(), 5000u) << c.name;

@@ -100,4 +100,28 @@ TEST(UnitSearchTest, MarkAnyMarksExactlyTheTargetsOfAWindow) {
   }
 }
 
+// Every unit from U+0100 up is wide and every unit below narrow, whatever
+// its neighbours: units at the edges of the byte ranges, at each place.
+TEST(UnitSearchTest, MarkWideMarksExactlyTheUnitsFromU0100Up) {
+  const size_t window = NKernels::kMarkedUnits;
+  const ZChar narrow[] = {0x0000, 0x0001, 0x0022, 0x007F, 0x0080, 0x00FF};
+  const ZChar wide[] = {0x0100, 0x01FF, 0x7FFF, 0x8000, 0xFF00, 0xFFFF, 0xD800};
+  for (const ZChar background : narrow) {
+    EXPECT_EQ(NKernels::MarkWide(Text(window, background).data()), 0u) << background;
+    for (size_t at = 0; at < window; ++at) {
+      Text text(window, background);
+      text[at] = wide[at % std::size(wide)];
+      EXPECT_EQ(NKernels::MarkWide(text.data()), uint64_t(1) << at) << background << ", wide at " << at;
+    }
+  }
+  for (const ZChar background : wide) {
+    EXPECT_EQ(NKernels::MarkWide(Text(window, background).data()), ~uint64_t(0)) << background;
+    for (size_t at = 0; at < window; ++at) {
+      Text text(window, background);
+      text[at] = narrow[at % std::size(narrow)];
+      EXPECT_EQ(NKernels::MarkWide(text.data()), ~(uint64_t(1) << at)) << background << ", narrow at " << at;
+    }
+  }
+}
+
 }  // namespace

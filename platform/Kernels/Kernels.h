@@ -66,6 +66,19 @@ inline int TrailingZeros(uint64_t bits) {
 #endif
 }
 
+// The number of set bits of `bits`.
+inline int PopCount(uint64_t bits) {
+#if defined(__GNUC__)
+  return __builtin_popcountll(bits);
+#else
+  // Microsoft's __popcnt64 needs a processor with POPCNT, which SSE2 does not imply.
+  bits -= (bits >> 1) & 0x5555555555555555;
+  bits = (bits & 0x3333333333333333) + ((bits >> 2) & 0x3333333333333333);
+  bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0F;
+  return static_cast<int>((bits * 0x0101010101010101) >> 56);
+#endif
+}
+
 // Asks the processor to fetch the cache line at `address`, which is only
 // read ahead of use; does nothing where the compiler offers no way.
 inline void Prefetch(const void* address) {

@@ -111,6 +111,32 @@ inline uint64_t MarkAny(const ZChar* units, ZChar a, ZChar b, ZChar c) {
   return marks;
 }
 
+// Bit i set where unit i of the kMarkedUnits at `units` is U+0100 or above.
+inline uint64_t MarkWide(const ZChar* units) {
+  using namespace internal;
+#if TAVREL_KERNELS_SSE2
+  const __m128i zero = _mm_setzero_si128();
+  uint64_t narrow = 0;
+  for (size_t sixteen = 0; sixteen < kMarkedUnits; sixteen += 16) {
+    // FFFF where a unit's high byte is zero, packed to one bit a unit.
+    const __m128i high = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_srli_epi16(Load(units + sixteen), 8), zero),
+                                         _mm_cmpeq_epi16(_mm_srli_epi16(Load(units + sixteen + 8), 8), zero));
+    narrow |= uint64_t(static_cast<uint16_t>(_mm_movemask_epi8(high))) << sixteen;
+  }
+  return ~narrow;
+#else
+  const uint64_t highBytes = 0xFF00FF00FF00FF00;
+  const uint64_t lows = 0x7FFF7FFF7FFF7FFF;
+  uint64_t wide = 0;
+  for (size_t four = 0; four < kMarkedUnits; four += 4) {
+    const uint64_t high = Lanes(units + four) & highBytes;
+    // The top bit of each lane whose high byte is not zero, and no other.
+    wide |= LaneBits((((high & lows) + lows) | high) & ~lows) << four;
+  }
+  return wide;
+#endif
+}
+
 }  // namespace NKernels
 
 #endif  // TAVREL_PLATFORM_KERNELS_UNITSEARCH_H_

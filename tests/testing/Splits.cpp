@@ -36,26 +36,19 @@ class ZTableOperations final : public NTableWalk::ZTableSink {
 
 }  // namespace
 
-bool LoadText(ZText* text, ZChar separator, NDivision::ZSplit split, NTableWalk::ZTableSink* table) {
+bool LoadText(ZText* text, ZChar separator, NBlockLoader::ZSplit split, NTableWalk::ZTableSink* table) {
   NBlockLoader::ZBlockLoader loader(separator, split, table);
   return loader.Finish(text);
 }
 
-bool LoadText(ZText* text, ZChar separator, NDivision::ZSplit split, ZCSVTable* table) {
+bool LoadText(ZText* text, ZChar separator, NBlockLoader::ZSplit split, ZCSVTable* table) {
   ZTableOperations operations(table);
   return LoadText(text, separator, split, &operations);
 }
 
-bool LoadFile(const ZChar* path, NDivision::ZSplit split, ZCSVTable* table) {
+bool LoadFile(const ZChar* path, NBlockLoader::ZSplit split, ZCSVTable* table) {
   ZTableOperations operations(table);
   return NLoad::LoadFile(path, table->GetSeparator(table->GetSeparatorID()), split, &operations);
-}
-
-size_t FirstSearchOverBudget(const ZChar* text, size_t length, ZChar separator,
-                             const NRecordScanner::ZBudget& budget) {
-  bool overBudget = false;
-  return NRecordScanner::ScanDecided(text, length, separator, budget, true, &overBudget,
-                                     [](const NRecordScanner::ZMatch&) {});
 }
 
 }  // namespace NTesting

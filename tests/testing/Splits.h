@@ -1,6 +1,6 @@
 // Splits outside ZCSVTable::Load, for the tests, fuzzers and benchmarks:
-// decoded text or a file loaded through either split into any table, and
-// where the record scanner hands a text over. None of it is shipped.
+// decoded text or a file loaded through either split into any table. None of
+// it is shipped.
 
 #ifndef TAVREL_TESTS_TESTING_SPLITS_H_
 #define TAVREL_TESTS_TESTING_SPLITS_H_
@@ -9,8 +9,7 @@
 
 #include <cstddef>
 
-#include "Tavrel/Division.h"
-#include "Tavrel/RecordScanner.h"
+#include "Tavrel/BlockLoader.h"
 #include "Tavrel/TableWalk.h"
 #include "Tavrel/Text.h"
 
@@ -18,20 +17,15 @@ namespace NTesting {
 
 // Splits `text` (consumed) at `separator` through `split` into `table`, as
 // Load splits a file's decoded text: ZBlockLoader::Finish on the whole text.
-bool LoadText(ZText* text, ZChar separator, NDivision::ZSplit split, NTableWalk::ZTableSink* table);
+bool LoadText(ZText* text, ZChar separator, NBlockLoader::ZSplit split, NTableWalk::ZTableSink* table);
 
 // LoadText through `table`'s own operations: Init, AddRow, AddColumn, Set,
 // on a new table that is then assigned to `table`.
-bool LoadText(ZText* text, ZChar separator, NDivision::ZSplit split, ZCSVTable* table);
+bool LoadText(ZText* text, ZChar separator, NBlockLoader::ZSplit split, ZCSVTable* table);
 
 // ZCSVTable::Load of the file at `path` through `split`, into `table`
 // through its own operations, as LoadText fills it.
-bool LoadFile(const ZChar* path, NDivision::ZSplit split, ZCSVTable* table);
-
-// What Scan returns with an `onMatch` that never stops it, found as
-// ScanDecided finds it.
-size_t FirstSearchOverBudget(const ZChar* text, size_t length, ZChar separator,
-                             const NRecordScanner::ZBudget& budget);
+bool LoadFile(const ZChar* path, NBlockLoader::ZSplit split, ZCSVTable* table);
 
 }  // namespace NTesting
 

@@ -136,11 +136,8 @@ bool EndsLinesInLineFeedsOnly(const std::string& bytes, size_t start, bool big_e
 }
 
 // The fields of each record that a split of `text` at `separator` gives.
-// Only the record scanner's split is shaped: one it hands over has quotation
-// marks that run on, hardly steady records, and the matcher's split of a long
-// text may take minutes.
 struct RecordShape {
-  bool split = false;      // false when the scanner hands over
+  bool split = false;      // false where Load refuses the text
   bool steady = true;      // every record has as many fields as the first
   uint64_t records = 0;
   uint64_t fields_of_first = 0;
