@@ -25,18 +25,7 @@ void SplitRecords(ZText* text, ZChar separator, ZTokenList* tokens) {
   ZText().swap(*text);
 }
 
-NMatcherCost::ZStackLayout StackLayout() {
-  // The records of a search by regex_split, over the text's own iterator.
-  typedef ZText::const_iterator Iterator;
-  namespace detail = boost::BOOST_REGEX_DETAIL_NS;
-  return NMatcherCost::ZStackLayout{BOOST_REGEX_BLOCKSIZE,
-                                    BOOST_REGEX_MAX_BLOCKS,
-                                    sizeof(detail::saved_state),
-                                    sizeof(detail::saved_extra_block),
-                                    sizeof(detail::saved_matched_paren<Iterator>),
-                                    sizeof(detail::saved_position<Iterator>),
-                                    sizeof(detail::saved_repeater<Iterator>)};
-}
+NMatcherCost::ZStackLayout StackLayout() { return MatcherStackLayout(); }
 
 uint64_t StateLimit(uint64_t length, ZChar separator) {
   // As Boost 1.81 sets a matcher's limit: the larger of S²·N and N², each

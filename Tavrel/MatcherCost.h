@@ -40,6 +40,17 @@ struct ZStackLayout {
 // Whether a unit is one the matcher's maps cannot rule out of any alternative.
 inline bool IsWide(ZChar unit) { return unit >= 0x100; }
 
+// The states of a start that matches an unquoted field, failing nowhere.
+const uint64_t kUnquotedMatchStates = 10;
+
+// The states a start at a quotation mark counts up to where its repeat fails
+// at the closing quotation mark of its run of `units` units, `quotes` of them
+// quotation marks (pairs): seven a unit, six a pair, and eight more.
+inline uint64_t ClosingCheck(uint64_t units, uint64_t quotes) { return 8 + 7 * (units - quotes) + 3 * quotes; }
+// The states after that check, where the closing quotation mark's terminator
+// follows it: the match.
+const uint64_t kClosingMatchStates = 6;
+
 // The failed starts of a search from each unit of a run of `run` units that
 // ends at a quotation mark (unquoted: no separator, quotation mark or LF in
 // it), `wides` of them from U+0100 up, at `wideOffsets` (each wide unit's
@@ -73,45 +84,53 @@ struct ZQuotedRun {
 };
 
 // How such a start goes: whether it matches, the states counted at its first
-// failing state (the run's end), where it fails; its states in all (for a
-// match: at its end); and the stack's bytes at the run's end and when the
-// closing quotation mark's terminator is tried (0 where it is not).
+// failing state (the run's end), where it fails, and its states in all (for a
+// match: at its end).
 struct ZQuotedStart {
   bool matches;
   uint64_t firstCheck;
   uint64_t states;
-  uint64_t walkBytes;
-  uint64_t closeBytes;
 };
 
 // The start at a quotation mark whose run is `run`. A run without units (a
 // quotation mark after it, then no other) fails at once.
-inline ZQuotedStart QuotedStart(const ZQuotedRun& run, const ZStackLayout& stack) {
+inline ZQuotedStart QuotedStart(const ZQuotedRun& run) {
+  if (run.units == 0) return ZQuotedStart{false, 8, 8};
+  // The repeat's walk; backtracking revisits each pair's closing quotation
+  // mark (4 states) but the first's, and each choice kept at a wide unit (1;
+  // the first keeps one, the rest two).
+  const uint64_t walkCheck = ClosingCheck(run.units, run.quotes);
+  const uint64_t laterPairs = run.quotes / 2 - (run.firstIsPair ? 1 : 0);
+  const uint64_t backtrack = 4 * laterPairs + 2 * run.wides - (run.firstIsWide ? 1 : 0);
+  // At the text's end the repeat itself fails. Otherwise it keeps the closing
+  // quotation mark as a choice, fails on a pair, and takes the choice back
+  // for the closing mark and group 2.
+  if (run.endsAtText) return ZQuotedStart{false, walkCheck - 3, walkCheck - 3 + backtrack};
+  if (run.terminated) return ZQuotedStart{true, walkCheck, walkCheck + kClosingMatchStates};
+  return ZQuotedStart{false, walkCheck, walkCheck + 4 + backtrack};
+}
+
+// The stack's bytes, its first block's end marker included, at the end of
+// the run `run` of a start at a quotation mark, and when it tries the closing
+// quotation mark's terminator (0 where it does not).
+struct ZQuotedStack {
+  uint64_t walkBytes;
+  uint64_t closeBytes;
+};
+inline ZQuotedStack QuotedStack(const ZQuotedRun& run, const ZStackLayout& stack) {
   // The first block holds its end marker, the start's stopper and group 1.
   const uint64_t base = 2 * stack.marker + stack.paren;
-  if (run.units == 0) return ZQuotedStart{false, 8, 8, base + stack.repeat, 0};
-  const uint64_t pairs = run.quotes / 2;
+  if (run.units == 0) return ZQuotedStack{base + stack.repeat, 0};
   // The first repetition keeps no choice, but every later pair keeps one, and
   // a wide unit two (the first, one); a counter follows each repetition that
   // kept a choice, and the first.
-  const uint64_t laterPairs = pairs - (run.firstIsPair ? 1 : 0);
+  const uint64_t laterPairs = run.quotes / 2 - (run.firstIsPair ? 1 : 0);
   const uint64_t choices = laterPairs + 2 * run.wides - (run.firstIsWide ? 1 : 0);
   const uint64_t repeats = 1 + laterPairs + run.wides;
-  // Seven states a unit, six a pair; backtracking revisits each pair's
-  // closing quotation mark (4 states) and each choice at a wide unit (1).
-  const uint64_t walk = 7 * (run.units - run.quotes) + 6 * pairs;
-  const uint64_t backtrack = 4 * laterPairs + 2 * run.wides - (run.firstIsWide ? 1 : 0);
   const uint64_t walkBytes = base + repeats * stack.repeat + choices * stack.choice;
-  if (run.endsAtText) {
-    const uint64_t firstCheck = 5 + walk;
-    return ZQuotedStart{false, firstCheck, firstCheck + backtrack, walkBytes, 0};
-  }
-  // At the end the repeat keeps the closing quotation mark as a choice, fails
-  // on a pair, and takes the choice back for the closing mark and group 2.
-  const uint64_t firstCheck = 8 + walk;
-  const uint64_t closeBytes = walkBytes + stack.paren;
-  if (run.terminated) return ZQuotedStart{true, firstCheck, firstCheck + 6, walkBytes + stack.choice, closeBytes};
-  return ZQuotedStart{false, firstCheck, firstCheck + 4 + backtrack, walkBytes + stack.choice, closeBytes};
+  if (run.endsAtText) return ZQuotedStack{walkBytes, 0};
+  // The closing quotation mark's choice, given back for group 2.
+  return ZQuotedStack{walkBytes + stack.choice, walkBytes + stack.paren};
 }
 
 // The matcher's stack as it grows during one start: a new block whenever a
@@ -145,6 +164,12 @@ class ZStack {
   uint64_t mBlocksBefore = 0;
 };
 
+// The largest record the stack holds.
+inline uint64_t LargestRecord(const ZStackLayout& stack) {
+  uint64_t largest = stack.paren > stack.choice ? stack.paren : stack.choice;
+  return stack.repeat > largest ? stack.repeat : largest;
+}
+
 // Whether a stack of `bytes` (the first block's end marker included) certainly
 // fits in the blocks a search may use (kFits), certainly does not (kOverflows),
 // or depends on how the records fall into blocks (kDepends): the matcher
@@ -152,13 +177,23 @@ class ZStack {
 // fewer than its bytes, never fewer than a record's.
 enum class ZFit { kFits, kOverflows, kDepends };
 inline ZFit Fit(uint64_t bytes, const ZStackLayout& stack) {
-  const uint64_t firstRoom = stack.blockSize;
   const uint64_t addedRoom = stack.blockSize - stack.blockLink;
-  uint64_t largest = stack.paren > stack.choice ? stack.paren : stack.choice;
-  if (stack.repeat > largest) largest = stack.repeat;
-  if (bytes <= firstRoom - largest + stack.addedBlocks * (addedRoom - largest)) return ZFit::kFits;
-  if (bytes > firstRoom + stack.addedBlocks * addedRoom) return ZFit::kOverflows;
+  const uint64_t largest = LargestRecord(stack);
+  if (bytes <= stack.blockSize - largest + stack.addedBlocks * (addedRoom - largest)) return ZFit::kFits;
+  if (bytes > stack.blockSize + stack.addedBlocks * addedRoom) return ZFit::kOverflows;
   return ZFit::kDepends;
+}
+
+// The most units a start's run may hold for its stack to fit, whatever they
+// are: a wide unit keeps the most, two choices and a counter.
+inline uint64_t UnitsThatFit(const ZStackLayout& stack) {
+  const uint64_t addedRoom = stack.blockSize - stack.blockLink;
+  const uint64_t largest = LargestRecord(stack);
+  const uint64_t room = stack.blockSize - largest + stack.addedBlocks * (addedRoom - largest);
+  // The first block's records, the first counter, the closing quotation
+  // mark's choice and group 2, before the units.
+  const uint64_t fixed = 2 * stack.marker + 2 * stack.paren + stack.repeat + stack.choice;
+  return room < fixed ? 0 : (room - fixed) / (stack.repeat + 2 * stack.choice);
 }
 
 // The blocks the stack of the start at text[quote], a quotation mark whose run

@@ -26,6 +26,19 @@
 
 namespace NQuotedRuns {
 
+// Where the repeat from text[from] ends in text[0, length): the first
+// quotation mark not followed by another, or `length`; `*quotes` counts the
+// pairs it steps over, two marks each.
+inline size_t RunEnd(const ZChar* text, size_t from, size_t length, uint64_t* quotes) {
+  const ZChar kQuote = NRecordPattern::kQuote;
+  *quotes = 0;
+  size_t end = NKernels::FindAny(text, from, length, kQuote, kQuote, kQuote);
+  for (; end + 1 < length && text[end + 1] == kQuote; *quotes += 2) {
+    end = NKernels::FindAny(text, end + 2, length, kQuote, kQuote, kQuote);
+  }
+  return end;
+}
+
 // The index of one stretch, from a start to the end of the first cluster of
 // odd length after it (or the text's end). Positions are the text's own from
 // its beginning, whatever part of it is at hand.
@@ -47,9 +60,10 @@ class ZPassRuns {
   }
 
   // Whether the stretch holds the starts from `position`: it begins at or
-  // before it, and no cluster of odd length ends before it.
+  // before it, and no cluster of odd length ends before it, as far as it is
+  // indexed.
   bool Covers(size_t position) const {
-    return mStarted && position >= mFrom && (!mFound || position <= mEndCluster);
+    return mStarted && position >= mFrom && position <= (mFound ? mEndCluster : mIndexed);
   }
 
   // Indexes text[indexed so far, origin + length), the text at hand from
@@ -68,7 +82,7 @@ class ZPassRuns {
       }
       uint64_t quotes;
       uint64_t wides;
-      Mark(text + (windowStart - origin), first, last, &quotes, &wides);
+      Mark(text, origin, available, windowStart, first, last, &quotes, &wides);
       mQuotes[window] |= quotes;
       mWides[window] |= wides;
       FindOddCluster(windowStart, quotes, first, last);
@@ -103,18 +117,23 @@ class ZPassRuns {
   static constexpr size_t kWindow = NKernels::kMarkedUnits;
 
   // The quotation marks and wide units among units [first, last) of the
-  // window at `units`.
-  static void Mark(const ZChar* units, size_t first, size_t last, uint64_t* quotes, uint64_t* wides) {
-    if (first == 0 && last == kWindow) {
-      *quotes = NKernels::MarkAny(units, NRecordPattern::kQuote, NRecordPattern::kQuote, NRecordPattern::kQuote);
-      *wides = NKernels::MarkWide(units);
+  // window at `windowStart`, of the text at hand `text` from `origin` to
+  // `available`: the whole window at once where it lies in the text.
+  static void Mark(const ZChar* text, size_t origin, size_t available, size_t windowStart, size_t first,
+                   size_t last, uint64_t* quotes, uint64_t* wides) {
+    if (windowStart >= origin && available - windowStart >= kWindow) {
+      const ZChar* const units = text + (windowStart - origin);
+      const uint64_t wanted = (last == kWindow ? ~uint64_t(0) : (uint64_t(1) << last) - 1) & (~uint64_t(0) << first);
+      *quotes = wanted & NKernels::MarkAny(units, NRecordPattern::kQuote, NRecordPattern::kQuote, NRecordPattern::kQuote);
+      *wides = wanted & NKernels::MarkWide(units);
       return;
     }
     *quotes = 0;
     *wides = 0;
     for (size_t i = first; i < last; ++i) {
-      *quotes |= uint64_t(units[i] == NRecordPattern::kQuote) << i;
-      *wides |= uint64_t(NMatcherCost::IsWide(units[i])) << i;
+      const ZChar unit = text[windowStart + i - origin];
+      *quotes |= uint64_t(unit == NRecordPattern::kQuote) << i;
+      *wides |= uint64_t(NMatcherCost::IsWide(unit)) << i;
     }
   }
 

@@ -97,7 +97,8 @@ class ZStopUnits {
 // the whole text, and keeps count of what the matcher would spend.
 class ZScanner {
  public:
-  ZScanner(ZChar separator, const NMatcherCost::ZStackLayout& stack) : mSeparator(separator), mLayout(stack) {}
+  ZScanner(ZChar separator, const NMatcherCost::ZStackLayout& stack)
+      : mSeparator(separator), mLayout(stack), mUnitsThatFit(NMatcherCost::UnitsThatFit(stack)) {}
 
   // Reports to `onMatch(const ZMatch&)`, in order, the matches of the searches
   // that `text`, `length` units ending with LF, decides, and returns how many
@@ -141,10 +142,13 @@ class ZScanner {
   bool QuotedRunAt(size_t quote, NMatcherCost::ZQuotedRun* run, size_t* end);
   // Whether the start at `quote`, whose run ends at `end`, runs out of stack
   // at its run's end or when it tries the closing quotation mark's terminator.
-  bool RunsOutOfStack(size_t quote, size_t end, const NMatcherCost::ZQuotedStart& start, bool* atWalk);
+  bool RunsOutOfStack(size_t quote, size_t end, const NMatcherCost::ZQuotedStack& stack, bool* atWalk);
 
   const ZChar mSeparator;
   const NMatcherCost::ZStackLayout mLayout;
+  const uint64_t mUnitsThatFit;  // a run this long or shorter never runs out of stack
+  // Runs this long or shorter are walked for each start, longer ones indexed.
+  static constexpr size_t kShortRun = 64;
   // The text at hand during a call.
   const ZChar* mText = nullptr;
   size_t mOrigin = 0;
@@ -175,24 +179,48 @@ size_t ZScanner::Scan(const ZChar* text, size_t origin, size_t length, bool text
   mOrigin = origin;
   mAvailable = origin + length;
   mTextEnds = textEnds;
+  if (mOutOfStack) return mSearch - origin;
+  ZMatch match;
+  // A search that waited for more text goes on where it stopped.
+  if (mAt != mSearch) {
+    if (Search(&match) != ZOutcome::kMatch) return mSearch - origin;
+    onMatch(ZMatch{match.begin - origin, match.end - origin, match.quoted, match.states});
+  }
   internal::ZStopUnits stops(text, length, mSeparator);
-  while (mSearch < mAvailable && !mOutOfStack) {
-    if (mAt == mSearch) {
-      // Before a quotation mark a search finds the unquoted field up to the
-      // next terminator at its first start, in ten states.
-      const size_t stop = origin + stops.Next(mSearch - origin);
-      if (At(stop) != internal::kQuote) {
-        onMatch(ZMatch{mSearch - origin, stop - origin, false, 10});
-        mSearch = mAt = stop + 1;
+  // In a local, relative to the text at hand: the walk's calls may touch memory.
+  size_t search = mSearch - origin;
+  while (search < length) {
+    // Before a quotation mark a search finds the unquoted field up to the
+    // next terminator at its first start, in ten states.
+    const size_t stop = stops.Next(search);
+    if (text[stop] != internal::kQuote) {
+      onMatch(ZMatch{search, stop, false, NMatcherCost::kUnquotedMatchStates});
+      search = stop + 1;
+      continue;
+    }
+    // A field that begins with a single quotation mark ends where its run
+    // does (a single quotation mark too, which no run from before passes):
+    // most are closed there, and matched at this first start.
+    if (stop == search && text[stop + 1] != internal::kQuote) {
+      uint64_t quotes;
+      const size_t end = NQuotedRuns::RunEnd(text, stop + 1, length, &quotes);
+      if (end < length && (text[end + 1] == mSeparator || text[end + 1] == internal::kLineFeed) &&
+          end - stop - 1 <= mUnitsThatFit) {
+        const uint64_t checked = NMatcherCost::ClosingCheck(end - stop - 1, quotes);
+        if (checked > mMostChecked) mMostChecked = checked;
+        onMatch(ZMatch{search, end + 1, true, checked + NMatcherCost::kClosingMatchStates});
+        search = end + 2;
         continue;
       }
     }
-    ZMatch match;
+    mSearch = mAt = origin + search;
     const ZOutcome outcome = Search(&match);
-    if (outcome != ZOutcome::kMatch) break;
+    search = mSearch - origin;
+    if (outcome != ZOutcome::kMatch) return search;
     onMatch(ZMatch{match.begin - origin, match.end - origin, match.quoted, match.states});
   }
-  return mSearch - origin;
+  mSearch = mAt = origin + search;
+  return search;
 }
 
 inline ZScanner::ZOutcome ZScanner::Search(ZMatch* match) {
@@ -202,7 +230,7 @@ inline ZScanner::ZOutcome ZScanner::Search(ZMatch* match) {
           mOrigin + NKernels::FindAny(mText, mAt - mOrigin, mAvailable - mOrigin, mSeparator, internal::kQuote,
                                       internal::kLineFeed);
       if (At(stop) != internal::kQuote) {
-        *match = ZMatch{mAt, stop, false, mStates + 10};
+        *match = ZMatch{mAt, stop, false, mStates + NMatcherCost::kUnquotedMatchStates};
         break;
       }
       FailUnquotedRun(mAt, stop);
@@ -211,9 +239,10 @@ inline ZScanner::ZOutcome ZScanner::Search(ZMatch* match) {
     NMatcherCost::ZQuotedRun run;
     size_t end;
     if (!QuotedRunAt(mAt, &run, &end)) return ZOutcome::kUndecided;
-    const NMatcherCost::ZQuotedStart start = NMatcherCost::QuotedStart(run, mLayout);
+    const NMatcherCost::ZQuotedStart start = NMatcherCost::QuotedStart(run);
     bool atWalk = false;
-    const bool outOfStack = RunsOutOfStack(mAt, end, start, &atWalk);
+    const bool outOfStack =
+        run.units > mUnitsThatFit && RunsOutOfStack(mAt, end, NMatcherCost::QuotedStack(run, mLayout), &atWalk);
     if (outOfStack && atWalk) {
       mOutOfStack = true;
       mCheckedBeforeStack = mMostChecked > mChecked ? mMostChecked : mChecked;
@@ -280,25 +309,19 @@ inline bool ZScanner::QuotedRunAt(size_t quote, NMatcherCost::ZQuotedRun* run, s
   }
   const uint64_t clusterQuotes = pass - first;
   if (!mPassRuns.Covers(pass)) {
-    // Most quoted fields are closed at once: the repeat's end, found directly,
-    // decides the match without the index.
-    size_t at = NKernels::FindAny(mText, pass - mOrigin, mAvailable - mOrigin, internal::kQuote, internal::kQuote,
-                                  internal::kQuote) + mOrigin;
-    uint64_t pairs = 0;
-    while (at < mAvailable && At(at + 1) == internal::kQuote) {
-      ++pairs;
-      at = NKernels::FindAny(mText, at + 2 - mOrigin, mAvailable - mOrigin, internal::kQuote, internal::kQuote,
-                             internal::kQuote) + mOrigin;
-    }
-    if (at < mAvailable && IsTerminator(at + 1)) {
+    // Most runs are short, or closed: found directly, they decide the start
+    // without the index. The states of a match do not depend on its wide
+    // units, but its stack does: a long one is counted over the index.
+    uint64_t quotes;
+    const size_t at = NQuotedRuns::RunEnd(mText, pass - mOrigin, mAvailable - mOrigin, &quotes) + mOrigin;
+    if (at < mAvailable) {
       run->units = at - first;
-      run->quotes = clusterQuotes + 2 * pairs;
-      // Each unit of the run may be wide: the stack's bytes at most.
-      run->wides = run->units - run->quotes;
-      run->terminated = true;
-      if (NMatcherCost::Fit(NMatcherCost::QuotedStart(*run, mLayout).walkBytes + mLayout.paren, mLayout) ==
-          NMatcherCost::ZFit::kFits) {
-        *end = at;
+      run->quotes = clusterQuotes + quotes;
+      run->terminated = IsTerminator(at + 1);
+      *end = at;
+      if (run->terminated && run->units <= mUnitsThatFit) return true;
+      if (at - pass <= kShortRun) {
+        for (size_t unit = pass; unit < at; ++unit) run->wides += NMatcherCost::IsWide(At(unit)) ? 1 : 0;
         return true;
       }
     }
@@ -317,11 +340,11 @@ inline bool ZScanner::QuotedRunAt(size_t quote, NMatcherCost::ZQuotedRun* run, s
   return true;
 }
 
-inline bool ZScanner::RunsOutOfStack(size_t quote, size_t end, const NMatcherCost::ZQuotedStart& start,
+inline bool ZScanner::RunsOutOfStack(size_t quote, size_t end, const NMatcherCost::ZQuotedStack& stack,
                                      bool* atWalk) {
   using NMatcherCost::ZFit;
-  const ZFit walk = NMatcherCost::Fit(start.walkBytes, mLayout);
-  const ZFit close = start.closeBytes == 0 ? ZFit::kFits : NMatcherCost::Fit(start.closeBytes, mLayout);
+  const ZFit walk = NMatcherCost::Fit(stack.walkBytes, mLayout);
+  const ZFit close = stack.closeBytes == 0 ? ZFit::kFits : NMatcherCost::Fit(stack.closeBytes, mLayout);
   *atWalk = walk == ZFit::kOverflows;
   if (walk == ZFit::kOverflows) return true;
   if (walk == ZFit::kFits && close != ZFit::kDepends) {
@@ -332,7 +355,7 @@ inline bool ZScanner::RunsOutOfStack(size_t quote, size_t end, const NMatcherCos
   if (end != mFittedEnd) {
     uint64_t walkBlocks = 0;
     uint64_t closeBlocks = 0;
-    NMatcherCost::StackBlocks(mText, quote - mOrigin, end - mOrigin, start.closeBytes != 0, mLayout, &walkBlocks,
+    NMatcherCost::StackBlocks(mText, quote - mOrigin, end - mOrigin, stack.closeBytes != 0, mLayout, &walkBlocks,
                               &closeBlocks);
     *atWalk = walkBlocks > mLayout.addedBlocks;
     if (*atWalk || closeBlocks > mLayout.addedBlocks) return true;

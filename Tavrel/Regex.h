@@ -19,6 +19,9 @@
 #include <string>
 #include <utility>
 
+#include "Tavrel/MatcherCost.h"
+#include "Tavrel/Text.h"
+
 // Regular-expression traits over any type that holds one UTF-16 code unit.
 // The standard library has no locale facets for char16_t, so the default
 // traits fail at run time on it; these need none. Matching is by code unit:
@@ -148,5 +151,19 @@ class ZRegexTraits {
 
 // A regular expression over the library's UTF-16 code units.
 typedef boost::basic_regex<ZChar, ZRegexTraits<ZChar>> ZRegex;
+
+// The layout of the stack of a search by regex_split over ZText, with the
+// block limit this translation unit sees.
+inline NMatcherCost::ZStackLayout MatcherStackLayout() {
+  typedef ZText::const_iterator Iterator;
+  namespace detail = boost::BOOST_REGEX_DETAIL_NS;
+  return NMatcherCost::ZStackLayout{BOOST_REGEX_BLOCKSIZE,
+                                    BOOST_REGEX_MAX_BLOCKS,
+                                    sizeof(detail::saved_state),
+                                    sizeof(detail::saved_extra_block),
+                                    sizeof(detail::saved_matched_paren<Iterator>),
+                                    sizeof(detail::saved_position<Iterator>),
+                                    sizeof(detail::saved_repeater<Iterator>)};
+}
 
 #endif  // TAVREL_TAVREL_REGEX_H_

@@ -58,20 +58,25 @@ BAD_RECORD_BYTES = 8192
 BAD_RECORD_LIMIT = 1.1
 # Crafted files of about CRAFTED_BYTES each (UTF-8 with a byte-order mark, as
 # the comparison file, LF line ends, ";" between fields), of the shapes that
-# make a backtracking matcher walk a run again from every start: Load's time
-# per byte on each is at most CRAFTED_LIMIT × its time per byte on the
-# comparison file. Each shape gives the text for about `units` units.
+# make a backtracking matcher walk a run again from every start, the fields
+# they keep about as long as the comparison file's (about 8 bytes with their
+# separator): Load's time per byte on each is at most CRAFTED_LIMIT × its time
+# per byte on the comparison file. Each shape gives the text for about
+# `units` units. On "wide", "cluster" and "run" the matcher gives up, and
+# Load refuses them.
 CRAFTED_BYTES = 1_000_000
 CRAFTED_LIMIT = 2.0
 CRAFTED = [
     ("records", 'records of 8 KB: \\x01, ", a"" never closed',
      lambda units: ('\x01"' + 'a""' * (BAD_RECORD_BYTES // 3) + "\n") * max(1, units // BAD_RECORD_BYTES)),
-    ("fields", 'a;" then b""c;d, then rows', lambda units: 'a;"' + 'b""c;d' * (units // 6) + "\nx;y\n" * 100),
-    ("lines", 'id;" then ab;c lines, never closed', lambda units: 'id;"' + "ab;c\n" * (units // 5)),
+    ("fields", 'a;" then b""ccccc;d, then a row', lambda units: 'a;"' + 'b""ccccc;d' * (units // 10) + "\nx;y\n"),
+    ("lines", 'id;" then abcdefg;hijklmn lines, never closed',
+     lambda units: 'id;"' + "abcdefg;hijklmn\n" * (units // 16)),
     ("wide", '" then 東"" never closed', lambda units: '"' + '東""' * (units // 3) + " \n"),
     ("clusters", 'clusters of 3 and 4 "', lambda units: '"""a""""b' * (units // 9) + ";\n"),
     ("cluster", 'one cluster of " never closed', lambda units: '"' * units + "x\n"),
-    ("closed", 'quoted fields with text after them', lambda units: '"a""b" ;"c"x\n' * (units // 14)),
+    ("closed", 'quoted fields with text after them',
+     lambda units: '"abcde""f" ;"g"hijklmn\n' * (units // 23)),
     ("run", 'an unquoted run, then a stray "', lambda units: "x;" + "a" * units + '"b;c\n'),
 ]
 

@@ -5,7 +5,9 @@
 // and Load's table and result alike through either split, through
 // ZCSVTable::Load, which builds its rows itself, and through a ZBlockLoader
 // handed the text in pieces cut where the input says; TraceSplit places the
-// matcher's fields. Each input byte is one code unit.
+// matcher's fields. Each input byte is one code unit, but for the last four
+// values, which stand for units from U+0100 up, whose choices cost the
+// matcher more.
 //
 // Built with clang this is a libFuzzer target; otherwise ReplayMain.cpp runs
 // it over the files named on the command line.
@@ -28,6 +30,7 @@
 #include "Tavrel/Matcher.h"
 #include "Tavrel/RecordScanner.h"
 #include "Util/TextConv.h"
+#include "tests/ScannerSplits.h"
 #include "tests/testing/MatcherProbe.h"
 #include "tests/testing/Splits.h"
 
@@ -54,43 +57,6 @@ bool MatcherTokens(Text text, ZChar separator, std::vector<Text>* tokens) {
   return true;
 }
 
-// The scanner's split of `text` (a final LF added), fed to it in parts that
-// end after the LFs at `cuts`: the matches, with their searches' states.
-struct Scanned {
-  std::vector<NRecordScanner::ZMatch> matches;
-  NRecordScanner::ZScanner scanner;
-  explicit Scanned(ZChar separator) : scanner(separator, NMatcher::StackLayout()) {}
-};
-void Scan(const Text& text, const std::vector<size_t>& cuts, Scanned* scanned) {
-  size_t origin = 0;
-  const auto keep = [&](const NRecordScanner::ZMatch& match) {
-    scanned->matches.push_back(NRecordScanner::ZMatch{origin + match.begin, origin + match.end, match.quoted,
-                                                      match.states});
-  };
-  for (size_t cut : cuts) {
-    if (cut > origin && cut < text.size()) {
-      origin += scanned->scanner.Scan(text.data() + origin, origin, cut - origin, false, keep);
-    }
-  }
-  scanned->scanner.Scan(text.data() + origin, origin, text.size() - origin, true, keep);
-}
-
-// The least state limit under which the scanner passes the text: the most
-// states it counts at a failing state.
-uint64_t LeastLimitPassed(const NRecordScanner::ZScanner& scanner) {
-  uint64_t low = 0;
-  uint64_t high = uint64_t(1) << 40;
-  while (low < high) {
-    const uint64_t middle = low + (high - low) / 2;
-    if (scanner.Refusal(middle) == ZRefusal::kNone) {
-      high = middle;
-    } else {
-      low = middle + 1;
-    }
-  }
-  return low;
-}
-
 // The scanner's tokens, and whether it refuses the text under the matcher's
 // limit, and its matches and their states, which must be the matcher's own
 // counts, here and in parts cut after the LFs the input's bytes choose; the
@@ -98,18 +64,14 @@ uint64_t LeastLimitPassed(const NRecordScanner::ZScanner& scanner) {
 bool ScannerTokens(Text text, ZChar separator, const uint8_t* data, size_t size, std::vector<Text>* tokens) {
   if (text.empty()) return true;
   if (text.back() != '\n') text.push_back('\n');
-  Scanned whole(separator);
-  Scan(text, {}, &whole);
+  NScannerSplits::ZScanned whole(separator, NMatcher::StackLayout());
+  NScannerSplits::Scan(text, {}, &whole);
   const NMatcherProbe::ZSplit matcher = NMatcherProbe::Split(text, separator);
-  const bool refused = whole.scanner.Refusal(matcher.stateLimit) != ZRefusal::kNone;
-  Check(refused == (matcher.refusal != ZRefusal::kNone));
   Check(whole.scanner.Refusal(matcher.stateLimit) == matcher.refusal);
-  Check(matcher.searches.size() <= whole.matches.size());
-  for (size_t i = 0; i < matcher.searches.size(); ++i) {
-    Check(matcher.searches[i].begin == whole.matches[i].begin && matcher.searches[i].end == whole.matches[i].end &&
-          matcher.searches[i].states == whole.matches[i].states);
-  }
-  const uint64_t least = LeastLimitPassed(whole.scanner);
+  const std::vector<NScannerSplits::ZSearch> completed = NScannerSplits::Searches(matcher);
+  Check(completed.size() <= whole.searches.size());
+  Check(std::equal(completed.begin(), completed.end(), whole.searches.begin()));
+  const uint64_t least = NScannerSplits::LeastLimitPassed(whole.scanner);
   if (least >= 2 && least <= matcher.stateLimit) {
     Check(NMatcherProbe::Split(text, separator, least).refusal == ZRefusal::kNone);
     Check(NMatcherProbe::Split(text, separator, least - 1).refusal == ZRefusal::kComplexity);
@@ -118,18 +80,14 @@ bool ScannerTokens(Text text, ZChar separator, const uint8_t* data, size_t size,
   for (size_t at = 0, byte = 0; at < text.size(); ++at) {
     if (text[at] == '\n' && (byte < size ? data[byte++] % 2 == 1 : true)) cuts.push_back(at + 1);
   }
-  Scanned parts(separator);
-  Scan(text, cuts, &parts);
-  Check(parts.matches.size() == whole.matches.size());
-  for (size_t i = 0; i < whole.matches.size(); ++i) {
-    Check(parts.matches[i].begin == whole.matches[i].begin && parts.matches[i].end == whole.matches[i].end &&
-          parts.matches[i].quoted == whole.matches[i].quoted && parts.matches[i].states == whole.matches[i].states);
-  }
-  Check(LeastLimitPassed(parts.scanner) == least);
-  if (refused) return false;
-  for (const NRecordScanner::ZMatch& match : whole.matches) {
-    tokens->push_back(text.substr(match.begin, match.end - match.begin).c_str());
-    tokens->push_back(Text(1, text[match.end]));
+  NScannerSplits::ZScanned parts(separator, NMatcher::StackLayout());
+  NScannerSplits::Scan(text, cuts, &parts);
+  Check(parts.searches == whole.searches);
+  Check(NScannerSplits::LeastLimitPassed(parts.scanner) == least);
+  if (matcher.refusal != ZRefusal::kNone) return false;
+  for (const NScannerSplits::ZSearch& search : whole.searches) {
+    tokens->push_back(text.substr(search.begin, search.end - search.begin).c_str());
+    tokens->push_back(Text(1, text[search.end]));
   }
   return true;
 }
@@ -261,7 +219,10 @@ std::vector<Text> LoadFile(const Text& text, int32_t separatorId) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool providerSet = (SetTextConvBuffers(&NBuffers::GetTextConvBuffers()), true);
   (void)providerSet;
-  const Text text(data, data + size);
+  // U+0100, a CJK ideograph, a high surrogate and U+FFFF.
+  static const ZChar kWide[] = {0x0100, 0x4E00, 0xD800, 0xFFFF};
+  Text text;
+  for (size_t i = 0; i < size; ++i) text.push_back(data[i] >= 0xFC ? kWide[data[i] - 0xFC] : ZChar(data[i]));
   ZCSVTable catalogue;
   for (int32_t id = 0; id < 6; ++id) {
     const ZChar separator = catalogue.GetSeparator(id);

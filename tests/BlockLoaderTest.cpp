@@ -192,6 +192,7 @@ const Text kCutTexts[] = {
     TAVREL_TEXT("a\r\n\"b\r\nc\"\r\n"),
     TAVREL_TEXT("\"\"\"\n\"\"\";\"\n\"\"\"\"\n"),
     TAVREL_TEXT("\"x\n\"\"y\n\"\"\n\"\"\"\n;\"\n\"z"),
+    TAVREL_TEXT("\"a\nb\";x\n\"c\"d;e\n\"f\"\"\n;g\n"),
 };
 
 // Each text cut into up to three pieces at every pair of positions (an

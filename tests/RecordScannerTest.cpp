@@ -150,22 +150,6 @@ TEST(RecordScannerTest, DecidesEverySearchInPartsAsInTheWholeText) {
   }
 }
 
-// The most states the scanner counts at a failing state: the least limit
-// under which it does not refuse the text.
-uint64_t LeastLimitPassed(const NRecordScanner::ZScanner& scanner) {
-  uint64_t low = 0;
-  uint64_t high = uint64_t(1) << 40;
-  while (low < high) {
-    const uint64_t middle = low + (high - low) / 2;
-    if (scanner.Refusal(middle) == ZRefusal::kNone) {
-      high = middle;
-    } else {
-      low = middle + 1;
-    }
-  }
-  return low;
-}
-
 // The matcher checks its count only where a state fails: under a limit of
 // exactly the count the scanner finds there it completes the split, one
 // below it gives up.
@@ -176,7 +160,7 @@ TEST(RecordScannerTest, RefusesExactlyAtTheStatesTheMatcherCountsWhereItFails) {
     for (const Text& text : texts) {
       ZScanned scanned(separator, NMatcher::StackLayout());
       NScannerSplits::Scan(text, {}, &scanned);
-      const uint64_t least = LeastLimitPassed(scanned.scanner);
+      const uint64_t least = NScannerSplits::LeastLimitPassed(scanned.scanner);
       // The probe takes 0 for the matcher's own limit.
       if (least < 2) continue;
       EXPECT_EQ(NMatcherProbe::Split(text, separator, least).refusal, ZRefusal::kNone)

@@ -70,6 +70,22 @@ inline std::vector<ZSearch> Searches(const NMatcherProbe::ZSplit& split) {
   return searches;
 }
 
+// The most states `scanner` counts at a failing state: the least limit under
+// which it does not refuse the text.
+inline uint64_t LeastLimitPassed(const NRecordScanner::ZScanner& scanner) {
+  uint64_t low = 0;
+  uint64_t high = uint64_t(1) << 40;
+  while (low < high) {
+    const uint64_t middle = low + (high - low) / 2;
+    if (scanner.Refusal(middle) == NRecordScanner::ZRefusal::kNone) {
+      high = middle;
+    } else {
+      low = middle + 1;
+    }
+  }
+  return low;
+}
+
 // The separator, wide units and quotation marks that the matcher's choices
 // turn on, and other units: a text of them costs the matcher most.
 inline Text RandomText(std::mt19937* random, size_t length, ZChar separator) {

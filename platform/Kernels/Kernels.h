@@ -66,12 +66,12 @@ inline int TrailingZeros(uint64_t bits) {
 #endif
 }
 
-// The number of set bits of `bits`.
+// The number of set bits of `bits`. Without a POPCNT instruction to target,
+// GCC's builtin calls a library routine that costs more than these steps.
 inline int PopCount(uint64_t bits) {
-#if defined(__GNUC__)
+#if defined(__GNUC__) && defined(__POPCNT__)
   return __builtin_popcountll(bits);
 #else
-  // Microsoft's __popcnt64 needs a processor with POPCNT, which SSE2 does not imply.
   bits -= (bits >> 1) & 0x5555555555555555;
   bits = (bits & 0x3333333333333333) + ((bits >> 2) & 0x3333333333333333);
   bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0F;

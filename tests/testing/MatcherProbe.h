@@ -89,16 +89,7 @@ inline ZSplit Split(ZText text, ZChar separator, uint64_t stateLimit = 0) {
 }
 
 // The matcher's stack layout as this program builds it.
-inline NMatcherCost::ZStackLayout Layout() {
-  namespace detail = boost::BOOST_REGEX_DETAIL_NS;
-  return NMatcherCost::ZStackLayout{BOOST_REGEX_BLOCKSIZE,
-                                    BOOST_REGEX_MAX_BLOCKS,
-                                    sizeof(detail::saved_state),
-                                    sizeof(detail::saved_extra_block),
-                                    sizeof(detail::saved_matched_paren<ZIterator>),
-                                    sizeof(detail::saved_position<ZIterator>),
-                                    sizeof(detail::saved_repeater<ZIterator>)};
-}
+inline NMatcherCost::ZStackLayout Layout() { return MatcherStackLayout(); }
 
 }  // namespace NMatcherProbe
 
