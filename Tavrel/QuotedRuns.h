@@ -92,12 +92,7 @@ class ZPassRuns {
         mWidesBefore.push_back(mWidesBefore[window] + uint64_t(NKernels::PopCount(mWides[window])));
       }
     }
-    if (!mFound && textEnds && mIndexed == available) {
-      mFound = true;
-      mEndsAtText = true;
-      mEnd = available;
-      mEndCluster = available;
-    }
+    if (!mFound && textEnds && mIndexed == available) Found(available, available, true);
     return mFound;
   }
 
@@ -109,8 +104,8 @@ class ZPassRuns {
   // Quotation marks and units from U+0100 up in [from, End()), for `from`
   // that the stretch covers.
   void Counts(size_t from, uint64_t* quotes, uint64_t* wides) const {
-    *quotes = Before(mQuotesBefore, mQuotes, mEnd) - Before(mQuotesBefore, mQuotes, from);
-    *wides = Before(mWidesBefore, mWides, mEnd) - Before(mWidesBefore, mWides, from);
+    *quotes = mQuotesToEnd - Before(mQuotesBefore, mQuotes, from);
+    *wides = mWidesToEnd - Before(mWidesBefore, mWides, from);
   }
 
  private:
@@ -150,10 +145,7 @@ class ZPassRuns {
         if (bit == last) return;
         // The unit at `bit` ends the cluster.
         if (mClusterLength % 2 == 1) {
-          mFound = true;
-          mEndsAtText = false;
-          mEnd = windowStart + bit - 1;
-          mEndCluster = mClusterStart;
+          Found(windowStart + bit - 1, mClusterStart, false);
           return;
         }
         mInCluster = false;
@@ -166,6 +158,16 @@ class ZPassRuns {
       mClusterStart = windowStart + bit;
       mClusterLength = 0;
     }
+  }
+
+  // Ends the stretch at `end`, in a cluster that starts at `cluster`.
+  void Found(size_t end, size_t cluster, bool endsAtText) {
+    mFound = true;
+    mEndsAtText = endsAtText;
+    mEnd = end;
+    mEndCluster = cluster;
+    mQuotesToEnd = Before(mQuotesBefore, mQuotes, end);
+    mWidesToEnd = Before(mWidesBefore, mWides, end);
   }
 
   // The marks of `marks` before `position`, counted from mFrom.
@@ -191,6 +193,8 @@ class ZPassRuns {
   bool mEndsAtText = false;
   size_t mEnd = 0;
   size_t mEndCluster = 0;  // where the cluster of mEnd starts
+  uint64_t mQuotesToEnd = 0;  // quotation marks from mFrom to mEnd
+  uint64_t mWidesToEnd = 0;
 };
 
 }  // namespace NQuotedRuns

@@ -80,8 +80,11 @@ void CollectLines(std::istream& in, const std::function<void(const char*, size_t
     in.read(bytes + carried, static_cast<std::streamsize>(kReadBlock));
     size_t size = carried + static_cast<size_t>(in.gcount());
     atEnd = !in;
+    // The line carried over holds no LF: only the new bytes are searched, so
+    // that a line over many blocks costs no more than its length.
     size_t complete = size;
-    while (complete > 0 && bytes[complete - 1] != '\n') --complete;
+    while (complete > carried && bytes[complete - 1] != '\n') --complete;
+    if (complete == carried) complete = 0;
     const bool lastLineFeedAdded = atEnd && complete < size;
     if (lastLineFeedAdded) {
       bytes[size++] = '\n';
@@ -89,7 +92,7 @@ void CollectLines(std::istream& in, const std::function<void(const char*, size_t
     }
     if (complete > 0) onLines(bytes, NormalizeLines(bytes, complete, lastLineFeedAdded));
     carried = size - complete;
-    std::memmove(bytes, bytes + complete, carried);
+    if (complete > 0) std::memmove(bytes, bytes + complete, carried);
   }
 }
 
