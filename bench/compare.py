@@ -58,20 +58,21 @@ BAD_RECORD_BYTES = 8192
 BAD_RECORD_LIMIT = 1.1
 # Crafted files of about CRAFTED_BYTES each (UTF-8 with a byte-order mark, as
 # the comparison file, LF line ends, ";" between fields), of the shapes that
-# make a backtracking matcher walk a run again from every start, the fields
-# they keep about as long as the comparison file's (about 8 bytes with their
-# separator): Load's time per byte on each is at most CRAFTED_LIMIT × its time
-# per byte on the comparison file. Each shape gives the text for about
-# `units` units. On "wide", "cluster" and "run" the matcher gives up, and
-# Load refuses them.
+# make a backtracking matcher walk a run again from every start: Load's time
+# per byte on each is set against its time per byte on the comparison file,
+# and against its time on the crafted file's twin, the same text without its
+# quotation marks, whose table is much the same (on "wide", "cluster" and
+# "run" the matcher gives up, and Load refuses them, which their twins do
+# not). Neither is to exceed CRAFTED_LIMIT. Each shape gives the text for
+# about `units` units.
 CRAFTED_BYTES = 1_000_000
 CRAFTED_LIMIT = 2.0
 CRAFTED = [
     ("records", 'records of 8 KB: \\x01, ", a"" never closed',
      lambda units: ('\x01"' + 'a""' * (BAD_RECORD_BYTES // 3) + "\n") * max(1, units // BAD_RECORD_BYTES)),
-    ("fields", 'a;" then b""ccccc;d, then a row', lambda units: 'a;"' + 'b""ccccc;d' * (units // 10) + "\nx;y\n"),
-    ("lines", 'id;" then abcdefg;hijklmn lines, never closed',
-     lambda units: 'id;"' + "abcdefg;hijklmn\n" * (units // 16)),
+    ("fields", 'a;" then b""c;d, then a row', lambda units: 'a;"' + 'b""c;d' * (units // 6) + "\nx;y\n"),
+    ("lines", 'id;" then rows of 8 fields, never closed',
+     lambda units: 'id;"' + ("abcdefg;" * 7 + "abcdefg\n") * (units // 64)),
     ("wide", '" then 東"" never closed', lambda units: '"' + '東""' * (units // 3) + " \n"),
     ("clusters", 'clusters of 3 and 4 "', lambda units: '"""a""""b' * (units // 9) + ";\n"),
     ("cluster", 'one cluster of " never closed', lambda units: '"' * units + "x\n"),
@@ -259,8 +260,10 @@ def write_files(path, stray_quote_path, bad_record_path, crafted_folder, rows):
     Path(bad_record_path).write_bytes((bom + records[0] + bad_record + "".join(records[1:])).encode("utf-8"))
     crafted = {}
     for name, _, text in CRAFTED:
+        crafted_text = text(CRAFTED_BYTES)
         crafted_path = Path(crafted_folder) / f"{name}.csv"
-        crafted_path.write_bytes((bom + text(CRAFTED_BYTES)).encode("utf-8"))
+        crafted_path.write_bytes((bom + crafted_text).encode("utf-8"))
+        (Path(crafted_folder) / f"{name}-twin.csv").write_bytes((bom + crafted_text.replace('"', "")).encode("utf-8"))
         crafted[name] = os.path.getsize(crafted_path)
     print(json.dumps({"bytes": os.path.getsize(path), "records": len(records),
                       "quoted_share": quoted_fields / (rows * FIELDS_PER_ROW), "crafted": crafted}))
@@ -502,20 +505,24 @@ def print_tool_table(results):
 
 def print_crafted_table(results, file):
     """Prints Load's time per byte on each crafted file, and how many times its
-    time per byte on the comparison file that is in the same round."""
+    time per byte on the comparison file and its time on the crafted file's
+    twin that is in the same round."""
     load_per_byte = [cpu / file["bytes"] for cpu in results["load"]["round_cpu_seconds"]]
-    print(f"\nLoad of crafted files of about {CRAFTED_BYTES / 1e6:.0f} MB, by CPU time per byte: '× ordinary' = the row's "
-          f"time per byte ÷ the Load's\non the comparison file ({statistics.median(load_per_byte) * 1e9:.1f} ns a byte); "
-          "the median of the rounds, and in brackets the lowest and highest.\n")
-    print(f"{'what':<50} {'bytes':>10} {'loaded':>7} {'CPU (s)':>8} {'ns/byte':>8} {'× ordinary':>22} {'at most':>8}")
+    print(f"\nLoad of crafted files of about {CRAFTED_BYTES / 1e6:.0f} MB, by CPU time: '× ordinary' = the row's time per byte "
+          f"÷ the Load's on the\ncomparison file ({statistics.median(load_per_byte) * 1e9:.1f} ns a byte); '× twin' = the "
+          "row's time ÷ the Load's of the same text without its\nquotation marks; the median of the rounds, and in "
+          "brackets the lowest and highest.\n")
+    print(f"{'what':<46} {'bytes':>10} {'loaded':>7} {'ns/byte':>8} {'× ordinary':>19} {'× twin':>19}")
     for name, label, _ in CRAFTED:
         result, size = results[f"crafted-{name}"], file["crafted"][name]
-        ratios = [cpu / size / base for cpu, base in zip(result["round_cpu_seconds"], load_per_byte)]
-        print(f"{label:<50} {size:>10,} {str(result['loaded']).lower():>7} {result['cpu_seconds']:>8.4f} "
-              f"{result['cpu_seconds'] / size * 1e9:>8.1f} {ratio_text(ratios):>22} {CRAFTED_LIMIT:>8.1f}")
-        if statistics.median(ratios) > CRAFTED_LIMIT:
-            print(f"WARNING: Load of the crafted file '{name}' took {statistics.median(ratios):.2f} × the time per byte "
-                  f"of the comparison file, more than {CRAFTED_LIMIT}")
+        ordinary = [cpu / size / base for cpu, base in zip(result["round_cpu_seconds"], load_per_byte)]
+        twin = round_ratios(results, f"crafted-{name}", f"crafted-{name}-twin")
+        print(f"{label:<46} {size:>10,} {str(result['loaded']).lower():>7} {result['cpu_seconds'] / size * 1e9:>8.1f} "
+              f"{ratio_text(ordinary):>19} {ratio_text(twin):>19}")
+        for what, ratios in (("time per byte of the comparison file", ordinary), ("time of its twin", twin)):
+            if statistics.median(ratios) > CRAFTED_LIMIT:
+                print(f"WARNING: Load of the crafted file '{name}' took {statistics.median(ratios):.2f} × the {what}, "
+                      f"more than {CRAFTED_LIMIT}")
 
 
 def check(results):
@@ -602,7 +609,9 @@ def main():
         if not node_readers_missing:
             commands.update({"polars-reader": node_reader("polars", path),
                              "duckdb-reader": node_reader("duckdb", path)})
-        commands.update({f"crafted-{name}": tavrel + ["load", crafted / f"{name}.csv"] for name, _, _ in CRAFTED})
+        for name, _, _ in CRAFTED:
+            commands[f"crafted-{name}"] = tavrel + ["load", crafted / f"{name}.csv"]
+            commands[f"crafted-{name}-twin"] = tavrel + ["load", crafted / f"{name}-twin.csv"]
         results = measure(commands, arguments.rounds)
         print(f"\n{file['bytes'] / 1e6:.1f} MB UTF-8 with BOM, CRLF, {file['records']:,} records (header included) "
               f"× {FIELDS_PER_ROW} fields, {file['quoted_share']:.0%} quoted; {arguments.rounds} rounds of one run "
