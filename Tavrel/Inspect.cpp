@@ -194,6 +194,8 @@ class ZBlockCount {
 ZReadResult ReadFile(const std::basic_string<ZChar>& path, std::string* bytes) {
   const std::unique_ptr<NFile::ZFile> file = NFile::ZFile::OpenForReading(path);
   if (!file) return ZReadResult::kNotOpened;
+  if (file->Kind() == NFile::ZFileKind::kDirectory) return ZReadResult::kDirectory;
+  if (file->Kind() == NFile::ZFileKind::kCharacterDevice) return ZReadResult::kCharacterDevice;
   std::istream in(file.get());
   bytes->clear();
   bytes->reserve(file->SizeHint());

@@ -20,12 +20,12 @@ namespace NInspect {
 // EF BB BF, UTF-16LE after FF FE, UTF-16BE after FE FF, else Windows-1252.
 enum class ZEncoding { kANSI, kUTF8, kUTF16LE, kUTF16BE };
 
-enum class ZReadResult { kRead, kNotOpened, kNotReadToEnd };
+enum class ZReadResult { kRead, kNotOpened, kNotReadToEnd, kDirectory, kCharacterDevice };
 
 // Reads the file at `path` to its end into `bytes`, opened as Load opens it
 // (a FIFO without a writer reads as empty). kNotOpened leaves the system's
-// reason in errno; kNotReadToEnd is a read error (a directory, where one
-// opens).
+// reason in errno; kNotReadToEnd is a read error. A directory and a character
+// device, which Load refuses, are not read.
 ZReadResult ReadFile(const std::basic_string<ZChar>& path, std::string* bytes);
 
 // A file's bytes as Load decodes them: the encoding, where the text starts

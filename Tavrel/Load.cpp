@@ -5,10 +5,14 @@
 #include <Tavrel/Tavrel.h>
 
 #include <algorithm>
+#include <new>
+#include <string>
 #include <type_traits>
 
 #include "Tavrel/BlockLoader.h"
+#include "Tavrel/LogMessage.h"
 #include "Tavrel/Reader.h"
+#include "platform/Memory/Memory.h"
 
 namespace NLoad {
 
@@ -18,18 +22,51 @@ const NBlockLoader::ZSplit kSplit = NBlockLoader::ZSplit::kMatcher;
 const NBlockLoader::ZSplit kSplit = NBlockLoader::ZSplit::kScanner;
 #endif
 
+namespace {
+
+// Where the refusal of a table too large is reported to the log.
+const uint32_t kTableTooLargeCode = 257;
+
+}  // namespace
+
 bool ZRowBuilder::Record(const NTableWalk::ZField* fields, size_t count) {
-  if (mRows.empty()) mWidth = std::max<size_t>(count, 1);
+  if (mRows.empty()) {
+    mWidth = std::max<size_t>(count, 1);
+    mRowBytes = RowBytes(mWidth);
+  }
   const size_t stored = std::min(count, mWidth);
   std::unique_ptr<ZRow> row = std::make_unique<ZRow>();
-  row->reserve(mWidth);
-  for (size_t i = 0; i < stored; ++i) row->emplace_back(fields[i].value, fields[i].length);
-  row->resize(mWidth);
+  row->reserve(stored);
+  mBytes += mRowBytes;
+  for (size_t i = 0; i < stored; ++i) {
+    row->emplace_back(fields[i].value, fields[i].length);
+    mBytes += TextBytes(fields[i].length);
+  }
+  if (mBytes > mNextCheck) CheckObtainable();
   mRows.push_back(std::move(row));
   return stored == count;
 }
 
-void ZRowBuilder::Commit() { mTarget->swap(mRows); }
+void ZRowBuilder::Commit() {
+  for (const std::unique_ptr<ZRow>& row : mRows) {
+    if (row->size() < mWidth) row->resize(mWidth);
+  }
+  mTarget->swap(mRows);
+}
+
+void ZRowBuilder::CheckObtainable() {
+  const uint64_t obtainable = NMemory::ObtainableBytes();
+  mNextCheck = obtainable;
+  if (mBytes <= obtainable) return;
+  // Built in 8 bits: a stream of ZChar may have no facet for numbers.
+  const std::string text = "Table too large: its first " + std::to_string(mRows.size() + 1) + " rows of " +
+                           std::to_string(mWidth) + " columns take " + std::to_string(mBytes) +
+                           " bytes, more than the " + std::to_string(obtainable) + " bytes this process can obtain";
+  std::unique_ptr<ZMessageStream> message(new ZMessageStream);
+  for (const char letter : text) message->put(ZChar(letter));
+  LogMessage(message.release(), __FILE__, __LINE__, kTableTooLargeCode, Logging::ZLevel(0));
+  throw std::bad_alloc();
+}
 
 bool LoadFile(const ZChar* path, ZChar separator, NBlockLoader::ZSplit split, NTableWalk::ZTableSink* table) {
   // Decoded text is split as it comes, a block small enough to stay in the

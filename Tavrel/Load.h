@@ -8,6 +8,7 @@
 #include <Tavrel/Char.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -26,10 +27,30 @@ extern const NBlockLoader::ZSplit kSplit;
 typedef std::vector<ZText> ZRow;
 typedef std::vector<std::unique_ptr<ZRow>> ZRows;
 
+// The bytes a row of `columns` cells takes: its pointer, the row and its
+// cells, their text aside.
+inline uint64_t RowBytes(uint64_t columns) {
+  return sizeof(std::unique_ptr<ZRow>) + sizeof(ZRow) + columns * sizeof(ZText);
+}
+
+// The bytes a cell's text of `length` units takes beyond the cell: none while
+// it fits the string's own inline room, else its units and a NUL (at least:
+// an allocator may round up).
+inline uint64_t TextBytes(size_t length) {
+  return length <= ZText().capacity() ? 0 : (uint64_t(length) + 1) * sizeof(ZChar);
+}
+
 // Builds each row whole, each cell straight from its field, where Set would
 // construct empty cells first and then measure and copy every field. The
 // first record sets the width; later ones are filled up to it. The rows
 // replace `*rows` on Commit.
+//
+// A row holds only its record's fields until Commit makes every row as wide
+// as the first, so that what a table will take once padded is known before
+// it is taken: a record that brings it above what the process can ever
+// obtain (NMemory::ObtainableBytes) is refused with a message to the log,
+// "Table too large: ", and std::bad_alloc, while the rows built hold no more
+// than the text's own fields.
 class ZRowBuilder final : public NTableWalk::ZTableSink {
  public:
   explicit ZRowBuilder(ZRows* rows) : mTarget(rows) {}
@@ -38,9 +59,17 @@ class ZRowBuilder final : public NTableWalk::ZTableSink {
   void Commit() override;
 
  private:
+  // Refuses the rows as above when mBytes exceeds what the process can obtain.
+  void CheckObtainable();
+
   ZRows* const mTarget;
   ZRows mRows;
   size_t mWidth = 0;
+  uint64_t mRowBytes = 0;  // RowBytes of the width
+  uint64_t mBytes = 0;     // what the rows take once padded
+  // mBytes above this asks what the process can obtain: a small table never
+  // asks, since asking costs more than loading it.
+  uint64_t mNextCheck = uint64_t(32) << 20;
 };
 
 // Decodes the file at `path` and splits it at `separator` through `split`

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "Tavrel/LogMessage.h"
 #include "Util/TextConv.h"
 #include "platform/File/File.h"
 
@@ -148,6 +149,21 @@ ZDecoded Decode(std::istream& in, size_t sizeHint, size_t blockUnits, ZText* tex
   return converted ? ZDecoded::kText : ZDecoded::kNotConverted;
 }
 
+// Where a file Load refuses to read is reported to the log.
+const uint32_t kNotAFileCode = 258;
+
+// Sends "Cannot load a directory: " or "Cannot load a character device: ",
+// as `kind` says, and `path` to the log.
+void LogNotAFile(NFile::ZFileKind kind, const ZChar* path) {
+  std::unique_ptr<ZMessageStream> message(new ZMessageStream);
+  const ZText prefix = kind == NFile::ZFileKind::kDirectory ? TAVREL_TEXT("Cannot load a directory: ")
+                                                            : TAVREL_TEXT("Cannot load a character device: ");
+  // Written, not inserted: a stream of ZChar may lack the facets insertion asks for.
+  message->write(prefix.data(), prefix.size());
+  message->write(path, std::char_traits<ZChar>::length(path));
+  LogMessage(message.release(), __FILE__, __LINE__, kNotAFileCode, Logging::ZLevel(0));
+}
+
 // Opens the file at `path` for reading as Load does: false for a null, empty
 // or unnamable path, or one that does not open.
 std::unique_ptr<NFile::ZFile> OpenForDecoding(const ZChar* path) {
@@ -171,6 +187,10 @@ bool DecodeInBlocks(std::istream& in, size_t blockUnits, ZText* text, const std:
 bool ReadDecodedBlocks(const ZChar* path, size_t blockUnits, ZText* text, const std::function<void(ZText*)>& onBlock) {
   const std::unique_ptr<NFile::ZFile> file = OpenForDecoding(path);
   if (!file) return false;
+  if (file->Kind() == NFile::ZFileKind::kDirectory || file->Kind() == NFile::ZFileKind::kCharacterDevice) {
+    LogNotAFile(file->Kind(), path);
+    return false;
+  }
   std::istream in(file.get());
   return DecodeInBlocks(in, blockUnits, text, onBlock);
 }

@@ -53,7 +53,10 @@ bool DecodeInBlocks(std::istream& in, size_t blockUnits, ZText* text, const std:
 
 // DecodeInBlocks for the file at `path`, read to its end (a FIFO without a
 // writer: empty). Returns false, leaving `text` alone, for a null, empty or
-// unnamable path, or one that does not open for reading.
+// unnamable path, or one that does not open for reading; and for a directory
+// or a character device, which is logged as "Cannot load a directory: " or
+// "Cannot load a character device: " and the path (a device such as a
+// terminal or /dev/zero may never end).
 bool ReadDecodedBlocks(const ZChar* path, size_t blockUnits, ZText* text, const std::function<void(ZText*)>& onBlock);
 
 }  // namespace NReader

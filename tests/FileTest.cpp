@@ -56,35 +56,38 @@ TEST(FileTest, OpensForReadingAndReadsToTheEnd) {
     const char* what;
     Text path;
     bool opens;
+    NFile::ZFileKind kind;
     size_t sizeHint;
     std::string bytes;
     bool readFails;
   };
   std::vector<Case> cases = {
-      {"file", directory.Write(TAVREL_TEXT("f.csv"), "a;b\n"), true, 4, "a;b\n", false},
-      {"empty file", directory.Write(TAVREL_TEXT("e.csv"), ""), true, 0, "", false},
-      {"large file", directory.Write(TAVREL_TEXT("l.csv"), large), true, large.size(), large, false},
-      {"missing file", directory.Path(TAVREL_TEXT("missing.csv")), false, 0, "", false},
-      {"missing folder", directory.Path(TAVREL_TEXT("missing/f.csv")), false, 0, "", false},
+      {"file", directory.Write(TAVREL_TEXT("f.csv"), "a;b\n"), true, NFile::ZFileKind::kRegular, 4, "a;b\n", false},
+      {"empty file", directory.Write(TAVREL_TEXT("e.csv"), ""), true, NFile::ZFileKind::kRegular, 0, "", false},
+      {"large file", directory.Write(TAVREL_TEXT("l.csv"), large), true, NFile::ZFileKind::kRegular, large.size(), large, false},
+      {"missing file", directory.Path(TAVREL_TEXT("missing.csv")), false, NFile::ZFileKind::kOther, 0, "", false},
+      {"missing folder", directory.Path(TAVREL_TEXT("missing/f.csv")), false, NFile::ZFileKind::kOther, 0, "", false},
   };
 #if defined(_WIN32)
-  cases.push_back({"directory", Widen(directory.Name()), false, 0, "", false});
+  cases.push_back({"directory", Widen(directory.Name()), false, NFile::ZFileKind::kOther, 0, "", false});
+  cases.push_back({"NUL", TAVREL_TEXT("NUL"), true, NFile::ZFileKind::kCharacterDevice, 0, "", false});
 #else
   // POSIX opens a directory for reading; reading it fails.
-  cases.push_back({"directory", Widen(directory.Name()), true, 0, "", true});
-  cases.push_back({"unpaired surrogate", directory.Path(TAVREL_TEXT("\xD800.csv")), false, 0, "", false});
+  cases.push_back({"directory", Widen(directory.Name()), true, NFile::ZFileKind::kDirectory, 0, "", true});
+  cases.push_back({"unpaired surrogate", directory.Path(TAVREL_TEXT("\xD800.csv")), false, NFile::ZFileKind::kOther, 0, "", false});
   // Neither waits for a writer: /dev/null is a device, the FIFO has no writer.
   const std::string fifo = directory.Name() + "/fifo.csv";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  cases.push_back({"FIFO without a writer", Widen(fifo), true, 0, "", false});
+  cases.push_back({"FIFO without a writer", Widen(fifo), true, NFile::ZFileKind::kOther, 0, "", false});
   if (std::filesystem::exists("/dev/null"))
-    cases.push_back({"/dev/null", TAVREL_TEXT("/dev/null"), true, 0, "", false});
+    cases.push_back({"/dev/null", TAVREL_TEXT("/dev/null"), true, NFile::ZFileKind::kCharacterDevice, 0, "", false});
   alarm(60);  // should opening wait after all, end the process rather than hang the suite
 #endif
   for (const Case& c : cases) {
     const std::unique_ptr<ZFile> file = ZFile::OpenForReading(c.path);
     EXPECT_EQ(file != nullptr, c.opens) << c.what;
     if (file == nullptr) continue;
+    EXPECT_EQ(file->Kind(), c.kind) << c.what;
     EXPECT_EQ(file->SizeHint(), c.sizeHint) << c.what;
     bool failed = false;
     EXPECT_TRUE(ReadToTheEnd(file.get(), &failed) == c.bytes) << c.what;
@@ -254,9 +257,9 @@ class ZFaultySystem final : public NFile::ZSystem {
   bool Sync(int descriptor) override { return !mFails(kSync) && mReal.Sync(descriptor); }
   // Closed all the same: a failed close still frees the descriptor.
   bool Close(int descriptor) override { return mReal.Close(descriptor) && !mFails(kClose); }
-  size_t RegularFileSize(int descriptor) override {
+  NFile::ZFileStatus Status(int descriptor) override {
     mFails(kOther);
-    return mReal.RegularFileSize(descriptor);
+    return mReal.Status(descriptor);
   }
 
  private:

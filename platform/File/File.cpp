@@ -137,7 +137,7 @@ std::unique_ptr<ZFile> ZFile::OpenForReading(const std::basic_string<ZChar>& pat
 ZFile::ZFile(ZSystem* system, int descriptor)
     : mSystem(system),
       mDescriptor(descriptor),
-      mSizeHint(system->RegularFileSize(descriptor)),
+      mStatus(system->Status(descriptor)),
       mWriteFailed(false),
       mReadBuffer(new char[kReadBufferBytes]) {
   setg(mReadBuffer.get(), mReadBuffer.get(), mReadBuffer.get());

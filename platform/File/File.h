@@ -30,6 +30,17 @@ bool ToFileName(const std::basic_string<ZChar>& path, ZFileName* name);
 
 class ZSystem;
 
+// What an open file is, as far as reading it goes: a directory cannot be
+// read, and a character device (a terminal, /dev/zero, NUL) may never end.
+enum class ZFileKind { kRegular, kDirectory, kCharacterDevice, kOther };
+
+// What the system says of an open file: its kind, and a regular file's size
+// (0 for any other).
+struct ZFileStatus {
+  ZFileKind kind;
+  size_t size;
+};
+
 // The operating system's own file calls.
 ZSystem& RealSystem();
 
@@ -78,7 +89,9 @@ class ZFile : public std::streambuf {
 
   // The size of a regular file when it was opened, 0 for anything else (a
   // pipe, a device): a hint for buffers, since reading goes on to the end.
-  size_t SizeHint() const { return mSizeHint; }
+  size_t SizeHint() const { return mStatus.size; }
+  // What the file was when it was opened.
+  ZFileKind Kind() const { return mStatus.kind; }
 
   // Closes the file. Returns false when a write failed or the close did (a
   // file system may report a full disk only then). Call it once.
@@ -113,7 +126,7 @@ class ZFile : public std::streambuf {
 
   ZSystem* mSystem;
   int mDescriptor;  // -1 once closed
-  size_t mSizeHint;
+  ZFileStatus mStatus;
   bool mWriteFailed;
   std::unique_ptr<char[]> mReadBuffer;
 };

@@ -73,8 +73,8 @@ class ZSystem {
   // Closes `descriptor`; false when the system reports a failure.
   virtual bool Close(int descriptor) = 0;
 
-  // The size of the regular file open at `descriptor`; 0 for anything else.
-  virtual size_t RegularFileSize(int descriptor) = 0;
+  // What is open at `descriptor`; kOther with size 0 when the system cannot say.
+  virtual ZFileStatus Status(int descriptor) = 0;
 };
 
 // Where the last component of `name` starts: after its last directory

@@ -175,10 +175,13 @@ class ZPosixSystem final : public ZSystem {
 
   bool Close(int descriptor) override { return close(descriptor) == 0; }
 
-  size_t RegularFileSize(int descriptor) override {
+  ZFileStatus Status(int descriptor) override {
     struct stat status;
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return 0;
-    return static_cast<size_t>(status.st_size);
+    if (fstat(descriptor, &status) != 0) return {ZFileKind::kOther, 0};
+    if (S_ISREG(status.st_mode)) return {ZFileKind::kRegular, static_cast<size_t>(status.st_size)};
+    if (S_ISDIR(status.st_mode)) return {ZFileKind::kDirectory, 0};
+    if (S_ISCHR(status.st_mode)) return {ZFileKind::kCharacterDevice, 0};
+    return {ZFileKind::kOther, 0};
   }
 };
 

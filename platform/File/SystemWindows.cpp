@@ -120,10 +120,19 @@ class ZWindowsSystem final : public ZSystem {
 
   bool Close(int descriptor) override { return _close(descriptor) == 0; }
 
-  size_t RegularFileSize(int descriptor) override {
+  ZFileStatus Status(int descriptor) override {
     struct _stat64 status;
-    if (_fstat64(descriptor, &status) != 0 || (status.st_mode & _S_IFMT) != _S_IFREG) return 0;
-    return static_cast<size_t>(status.st_size);
+    if (_fstat64(descriptor, &status) != 0) return {ZFileKind::kOther, 0};
+    switch (status.st_mode & _S_IFMT) {
+      case _S_IFREG:
+        return {ZFileKind::kRegular, static_cast<size_t>(status.st_size)};
+      case _S_IFDIR:
+        return {ZFileKind::kDirectory, 0};
+      case _S_IFCHR:  // a console, NUL, a serial port
+        return {ZFileKind::kCharacterDevice, 0};
+      default:
+        return {ZFileKind::kOther, 0};
+    }
   }
 };
 

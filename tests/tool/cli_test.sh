@@ -244,7 +244,7 @@ check 1 - "mark-only.csv: it holds no text" show mark-only.csv
 check 1 - "utf16-mark-only.csv: it holds no text" info utf16-mark-only.csv
 check 1 - "wider.csv: row 2 has more fields than the first row, which has 2" show wider.csv
 check 1 - "RegEx error: " show runaway.csv
-check 1 - "runaway.csv: the regular-expression step failed" info runaway.csv
+check 1 - "runaway.csv: the library refused it (see its message above)" info runaway.csv
 check 1 - "not UTF-8" show $'bad\xFFname.csv'
 check 1 - "cannot write no/such/folder/out.csv: No such file or directory" convert "$cities" no/such/folder/out
 check 1 - "cannot write empty.csv/out.csv: Not a directory" convert "$cities" empty.csv/out

@@ -1,6 +1,5 @@
 #include "Check.h"
 
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -381,13 +380,14 @@ void CheckEncoding(const std::string& bytes, ZEncoding encoding, size_t start, c
 
 }  // namespace
 
-bool ReadAsLoadDoes(const std::string& path, const Text& wide_path, std::string* bytes, std::string* reason) {
-  struct stat status;
-  if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-    *reason = "it is a directory";
-    return false;
-  }
+bool ReadAsLoadDoes(const Text& wide_path, std::string* bytes, std::string* reason) {
   switch (NInspect::ReadFile(wide_path, bytes)) {
+    case NInspect::ZReadResult::kDirectory:
+      *reason = "it is a directory";
+      return false;
+    case NInspect::ZReadResult::kCharacterDevice:
+      *reason = "it is a character device, which may never end";
+      return false;
     case NInspect::ZReadResult::kNotOpened:
       *reason = std::strerror(errno);
       return false;
@@ -411,12 +411,12 @@ bool LosesText(const Finding& finding) {
   }
 }
 
-uint64_t CountPlacesLosingText(const std::string& path, const Text& wide_path, int separator_id) {
+uint64_t CountPlacesLosingText(const Text& wide_path, int separator_id) {
   uint64_t places = 0;
   if (NInspect::CountLostText(wide_path, SeparatorOf(separator_id), &places)) return places;
   std::string bytes;
   std::string reason;
-  if (!ReadAsLoadDoes(path, wide_path, &bytes, &reason)) return 0;
+  if (!ReadAsLoadDoes(wide_path, &bytes, &reason)) return 0;
   const std::vector<Finding> findings = CheckBytes(bytes, separator_id);
   return static_cast<uint64_t>(std::count_if(findings.begin(), findings.end(), LosesText));
 }

@@ -44,11 +44,11 @@ struct Finding {
 // while the cell stays empty as written, is not.
 std::vector<Finding> CheckBytes(const std::string& bytes, int separator_id);
 
-// Reads the file at `path` (`wide_path`, the same name in UTF-16) to its end
-// into `bytes`, opened as Load opens it (a FIFO without a writer reads as
-// empty). Returns false with the reason in `reason` when it cannot.
-bool ReadAsLoadDoes(const std::string& path, const std::basic_string<ZChar>& wide_path, std::string* bytes,
-                    std::string* reason);
+// Reads the file at `wide_path` to its end into `bytes`, opened as Load
+// opens it (a FIFO without a writer reads as empty). Returns false with the
+// reason in `reason` when it cannot, or when Load refuses to read it (a
+// directory, a character device).
+bool ReadAsLoadDoes(const std::basic_string<ZChar>& wide_path, std::string* bytes, std::string* reason);
 
 // Whether `finding` means a Load loses text: it drops some, stops early or
 // refuses the file.
@@ -60,8 +60,7 @@ bool LosesText(const Finding& finding);
 // a fraction of the Load's cost, and from CheckBytes where only the whole
 // text tells. Reads the file more than once, so suits a regular file only;
 // 0 when it cannot be read.
-uint64_t CountPlacesLosingText(const std::string& path, const std::basic_string<ZChar>& wide_path,
-                               int separator_id);
+uint64_t CountPlacesLosingText(const std::basic_string<ZChar>& wide_path, int separator_id);
 
 // Prints each finding on one line, "FILE:LINE: row R, column C: message: "excerpt"",
 // the excerpt made one line by OneLine. Needs UseUtf8Locale.

@@ -114,7 +114,7 @@ std::string WhyRefused(const std::string& path, ZCSVTable& table, bool library_c
       return std::string("it cannot be read: ") + std::strerror(errno);
     }
   }
-  if (library_complained) return "the regular-expression step failed on it (see the message above)";
+  if (library_complained) return "the library refused it (see its message above)";
   // A refused load leaves the table empty except when a record was wider
   // than the first: then it stops in the row of that record.
   if (!table.IsEmpty()) {
@@ -146,7 +146,7 @@ std::string SavedName(const std::string& path) {
 // why and returns false.
 bool ReadBytes(const std::string& path, const ZString& wide_path, std::string* bytes) {
   std::string reason;
-  if (tavrel_tool::ReadAsLoadDoes(path, wide_path, bytes, &reason)) return true;
+  if (tavrel_tool::ReadAsLoadDoes(wide_path, bytes, &reason)) return true;
   std::cerr << "tavrel: cannot check " << path << ": " << reason << '\n';
   return false;
 }
@@ -179,7 +179,7 @@ std::string CheckCommand(const std::string& path, int separator_id) {
 // text, which check shows in full. Only a regular file is read again.
 void NoteDroppedText(const std::string& path, const ZString& wide_path, int separator_id) {
   if (!IsRegularFile(path)) return;
-  const uint64_t places = tavrel_tool::CountPlacesLosingText(path, wide_path, separator_id);
+  const uint64_t places = tavrel_tool::CountPlacesLosingText(wide_path, separator_id);
   if (places == 0) return;
   std::cerr << "tavrel: the Load of " << path << " dropped text in " << places
             << (places == 1 ? " place" : " places") << "; `" << CheckCommand(path, separator_id)
