@@ -6,6 +6,7 @@
 
 #include "Tavrel/LogMessage.h"
 #include "Tavrel/Matcher.h"
+#include "Tavrel/Reader.h"
 #include "Tavrel/RecordPattern.h"
 #include "Util/TextConv.h"
 #include "platform/Kernels/UnitSearch.h"
@@ -34,10 +35,11 @@ void LogMatcherFailure(const char* description) {
 
 }  // namespace
 
-ZBlockLoader::ZBlockLoader(ZChar separator, ZSplit split, NTableWalk::ZTableSink* table)
+ZBlockLoader::ZBlockLoader(ZChar separator, ZSplit split, NTableWalk::ZTableSink* table, ZRefusalLog refusalLog)
     : mSeparator(separator),
       mSplit(split),
       mTable(table),
+      mRefusalLog(refusalLog),
       mScanner(separator, NMatcher::StackLayout()),
       mWalk(separator, table) {}
 
@@ -88,7 +90,7 @@ bool ZBlockLoader::FinishThroughMatcher(ZText* text) {
   try {
     NMatcher::SplitRecords(&whole, mSeparator, &tokens);
   } catch (const std::runtime_error& error) {
-    LogMatcherFailure(error.what());
+    if (mRefusalLog == ZRefusalLog::kLogged) LogMatcherFailure(error.what());
     return false;
   }
   for (const ZChar* token : tokens) {
@@ -110,11 +112,24 @@ bool ZBlockLoader::Finish(ZText* text) {
       mScanner.Refusal(NMatcher::StateLimit(mTaken + text->size(), mSeparator));
   ZText().swap(*text);
   if (refusal != NRecordScanner::ZRefusal::kNone) {
-    LogMatcherFailure(NMatcher::RefusalDescription(refusal).c_str());
+    if (mRefusalLog == ZRefusalLog::kLogged) LogMatcherFailure(NMatcher::RefusalDescription(refusal).c_str());
     return false;
   }
   mTable->Commit();
   return mStored;
+}
+
+bool LoadFile(const ZChar* path, ZChar separator, ZSplit split, NTableWalk::ZTableSink* table,
+              ZRefusalLog refusalLog) {
+  // Decoded text is split as it comes, a block small enough to stay in the
+  // processor's caches at a time.
+  const size_t kBlockUnits = 1 << 16;
+  ZBlockLoader loader(separator, split, table, refusalLog);
+  ZText text;
+  if (!NReader::ReadDecodedBlocks(path, kBlockUnits, &text, [&](ZText* decoded) { loader.Take(decoded); })) {
+    return false;
+  }
+  return loader.Finish(&text);
 }
 
 }  // namespace NBlockLoader

@@ -21,18 +21,25 @@ namespace NBlockLoader {
 // the scanner must equal.
 enum class ZSplit { kScanner, kMatcher };
 
+// Whether a text the matcher would give up on is reported to the log, as
+// Load reports it, or only refused, as a tool measuring the text before a
+// Load refuses it.
+enum class ZRefusalLog { kLogged, kSilent };
+
 // Splits a text that arrives a block at a time into `table` through `split`.
 // Nothing reaches the table before Finish.
 class ZBlockLoader {
  public:
-  ZBlockLoader(ZChar separator, ZSplit split, NTableWalk::ZTableSink* table);
+  ZBlockLoader(ZChar separator, ZSplit split, NTableWalk::ZTableSink* table,
+               ZRefusalLog refusalLog = ZRefusalLog::kLogged);
 
   // `text` holds what the last call left, then new text: takes the lines
   // whose searches are decided, erasing them from its front.
   void Take(ZText* text);
   // `text` holds the rest of the text (consumed). Returns false with the
   // table untouched for an empty text, or where the matcher gives up, which
-  // is logged as "RegEx error: " and its description. Otherwise commits the
+  // is logged as "RegEx error: " and its description (unless silent).
+  // Otherwise commits the
   // table and returns true when every field was stored, false at the first
   // field beyond the width of the first record, the table filled up to it.
   bool Finish(ZText* text);
@@ -47,6 +54,7 @@ class ZBlockLoader {
   const ZChar mSeparator;
   const ZSplit mSplit;
   NTableWalk::ZTableSink* const mTable;
+  const ZRefusalLog mRefusalLog;
   NRecordScanner::ZScanner mScanner;
   NTableWalk::ZTableWalk mWalk;
   size_t mTaken = 0;       // units of the text erased from the front so far
@@ -55,6 +63,14 @@ class ZBlockLoader {
   size_t mLastNul = 0;     // one past the last NUL found, 0 before any
   bool mStored = true;     // false once a record was refused
 };
+
+// Decodes the file at `path` and splits it at `separator` through `split`
+// into `table`, a block at a time, so that the whole decoded text never
+// exists. Returns false with `table` untouched where the file cannot be
+// opened or read to its end (a directory or a character device is refused
+// with a message), or as ZBlockLoader::Finish does.
+bool LoadFile(const ZChar* path, ZChar separator, ZSplit split, NTableWalk::ZTableSink* table,
+              ZRefusalLog refusalLog = ZRefusalLog::kLogged);
 
 }  // namespace NBlockLoader
 

@@ -7,10 +7,12 @@
 #include <memory>
 #include <streambuf>
 
+#include "Tavrel/BlockLoader.h"
 #include "Tavrel/Matcher.h"
 #include "Tavrel/Reader.h"
 #include "Tavrel/RecordPattern.h"
 #include "Tavrel/RecordScanner.h"
+#include "Tavrel/TableSize.h"
 #include "Util/TextConv.h"
 #include "platform/File/File.h"
 #include "platform/Kernels/UnitSearch.h"
@@ -189,6 +191,24 @@ class ZBlockCount {
   bool mNul = false;
 };
 
+// A table measured as its records come, never built.
+class ZMeasuringSink final : public NTableWalk::ZTableSink {
+ public:
+  bool Record(const NTableWalk::ZField* fields, size_t count) override { return mSize.Add(fields, count) == count; }
+  void Commit() override { mCommitted = true; }
+
+  // Stores the measure once committed; false before.
+  bool Measure(ZTableMeasure* measure) const {
+    if (!mCommitted) return false;
+    *measure = ZTableMeasure{mSize.rows(), mSize.columns(), mSize.bytes()};
+    return true;
+  }
+
+ private:
+  NTableSize::ZTableSize mSize;
+  bool mCommitted = false;
+};
+
 }  // namespace
 
 ZReadResult ReadFile(const std::basic_string<ZChar>& path, std::string* bytes) {
@@ -253,6 +273,27 @@ bool CountLostText(const std::basic_string<ZChar>& path, ZChar separator, uint64
     return false;
   }
   return count.Finish(&text, places);
+}
+
+bool MeasureFile(const std::basic_string<ZChar>& path, ZChar separator, ZTableMeasure* measure) {
+  UseProvider();
+  ZMeasuringSink sink;
+  NBlockLoader::LoadFile(path.c_str(), separator, NBlockLoader::ZSplit::kScanner, &sink,
+                         NBlockLoader::ZRefusalLog::kSilent);
+  return sink.Measure(measure);
+}
+
+uint64_t RowsBytes(uint64_t rows, uint64_t columns) { return rows * NTableSize::RowBytes(columns); }
+
+uint64_t CellTextBytes(size_t length) { return NTableSize::TextBytes(length); }
+
+bool MeasureText(const std::basic_string<ZChar>& text, ZChar separator, ZTableMeasure* measure) {
+  ZMeasuringSink sink;
+  NBlockLoader::ZBlockLoader loader(separator, NBlockLoader::ZSplit::kScanner, &sink,
+                                    NBlockLoader::ZRefusalLog::kSilent);
+  ZText units = text;  // the walk unquotes fields in place
+  loader.Finish(&units);
+  return sink.Measure(measure);
 }
 
 }  // namespace NInspect

@@ -82,6 +82,34 @@ bool IsEmptyQuotedField(const ZChar* text, size_t begin, const ZFieldSpan& next)
 // regular file only.
 bool CountLostText(const std::basic_string<ZChar>& path, ZChar separator, uint64_t* places);
 
+// The table a Load builds, measured without building it: its rows and
+// columns, and the bytes it takes in memory, every row as wide as the first
+// and each cell's text beyond the room a cell has inline, allocators' own
+// overhead aside (the rule by which Load refuses a table the process could
+// never hold). Where Load stops at a record wider than the first, the rows
+// up to it.
+struct ZTableMeasure {
+  uint64_t rows;
+  uint64_t columns;
+  uint64_t bytes;
+};
+
+// Measures the table a Load of the file at `path` at `separator` builds,
+// decoding and splitting it as Load does, a block at a time. Returns false
+// where Load builds no table: the file cannot be read or holds no text (a
+// directory or a character device is logged, as Load logs it), or the
+// regular-expression library would give up on it (not logged).
+bool MeasureFile(const std::basic_string<ZChar>& path, ZChar separator, ZTableMeasure* measure);
+
+// What ZTableMeasure counts for `rows` rows of `columns` cells, their text
+// aside, and for a cell's text of `length` units: the parts of a loaded
+// table's measure.
+uint64_t RowsBytes(uint64_t rows, uint64_t columns);
+uint64_t CellTextBytes(size_t length);
+
+// MeasureFile for a decoded text (which must end with LF).
+bool MeasureText(const std::basic_string<ZChar>& text, ZChar separator, ZTableMeasure* measure);
+
 }  // namespace NInspect
 
 #endif  // TAVREL_TAVREL_INSPECT_H_

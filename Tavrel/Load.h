@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Tavrel/BlockLoader.h"
+#include "Tavrel/TableSize.h"
 #include "Tavrel/TableWalk.h"
 #include "Tavrel/Text.h"
 
@@ -22,23 +23,8 @@ namespace NLoad {
 // alone in a build with TAVREL_REFERENCE_SPLIT, as a check on the scanner.
 extern const NBlockLoader::ZSplit kSplit;
 
-// A table's rows as ZCSVTable holds them, each by pointer so that adding one
-// never moves a cell.
-typedef std::vector<ZText> ZRow;
-typedef std::vector<std::unique_ptr<ZRow>> ZRows;
-
-// The bytes a row of `columns` cells takes: its pointer, the row and its
-// cells, their text aside.
-inline uint64_t RowBytes(uint64_t columns) {
-  return sizeof(std::unique_ptr<ZRow>) + sizeof(ZRow) + columns * sizeof(ZText);
-}
-
-// The bytes a cell's text of `length` units takes beyond the cell: none while
-// it fits the string's own inline room, else its units and a NUL (at least:
-// an allocator may round up).
-inline uint64_t TextBytes(size_t length) {
-  return length <= ZText().capacity() ? 0 : (uint64_t(length) + 1) * sizeof(ZChar);
-}
+using NTableSize::ZRow;
+using NTableSize::ZRows;
 
 // Builds each row whole, each cell straight from its field, where Set would
 // construct empty cells first and then measure and copy every field. The
@@ -59,24 +45,16 @@ class ZRowBuilder final : public NTableWalk::ZTableSink {
   void Commit() override;
 
  private:
-  // Refuses the rows as above when mBytes exceeds what the process can obtain.
+  // Refuses the rows as above when they would take more than the process can obtain.
   void CheckObtainable();
 
   ZRows* const mTarget;
   ZRows mRows;
-  size_t mWidth = 0;
-  uint64_t mRowBytes = 0;  // RowBytes of the width
-  uint64_t mBytes = 0;     // what the rows take once padded
-  // mBytes above this asks what the process can obtain: a small table never
+  NTableSize::ZTableSize mSize;  // what the rows take once padded
+  // A size above this asks what the process can obtain: a small table never
   // asks, since asking costs more than loading it.
   uint64_t mNextCheck = uint64_t(32) << 20;
 };
-
-// Decodes the file at `path` and splits it at `separator` through `split`
-// into `table`, a block at a time, so that the whole decoded text never
-// exists. Returns false with `table` untouched where the file cannot be
-// opened or read to its end, or as ZBlockLoader::Finish does.
-bool LoadFile(const ZChar* path, ZChar separator, NBlockLoader::ZSplit split, NTableWalk::ZTableSink* table);
 
 }  // namespace NLoad
 

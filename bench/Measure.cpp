@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     NLoad::ZRowBuilder builder(&matched.rows);
     const ZChar separator = table.GetSeparator(table.GetSeparatorID());
     return TimeAndReport(&matched, "loaded", [&] {
-      return NLoad::LoadFile(path.c_str(), separator, NBlockLoader::ZSplit::kMatcher, &builder);
+      return NBlockLoader::LoadFile(path.c_str(), separator, NBlockLoader::ZSplit::kMatcher, &builder);
     });
   }
   if (load) return TimeAndReport(&table, "loaded", [&] { return table.Load(path.c_str()); });

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "Tavrel/BlockLoader.h"
-#include "Tavrel/Load.h"
 
 namespace NTesting {
 
@@ -48,7 +47,7 @@ bool LoadText(ZText* text, ZChar separator, NBlockLoader::ZSplit split, ZCSVTabl
 
 bool LoadFile(const ZChar* path, NBlockLoader::ZSplit split, ZCSVTable* table) {
   ZTableOperations operations(table);
-  return NLoad::LoadFile(path, table->GetSeparator(table->GetSeparatorID()), split, &operations);
+  return NBlockLoader::LoadFile(path, table->GetSeparator(table->GetSeparatorID()), split, &operations);
 }
 
 }  // namespace NTesting

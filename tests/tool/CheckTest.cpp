@@ -132,6 +132,10 @@ TEST(CheckTest, FindsWhatALoadDropsWithItsLineAndCell) {
       {"no text", "", kSemicolon, {{FindingKind::kRefused, 0, -1, -1, U""}}},
       {"a mark alone", "\xFF\xFE", kSemicolon, {{FindingKind::kRefused, 0, -1, -1, U""}}},
       {"the matcher gives up", runaway, kSemicolon, {{FindingKind::kRefused, 0, -1, -1, U""}}},
+      {"empty lines under a wide header: a table over 100 times the file's size",
+       std::string(199, ';') + "\n" + std::string(1000, '\n'), kSemicolon,
+       {{FindingKind::kLargeTable, 0, -1, -1, U""}}},
+      {"the same lines under a narrow header", ";\n" + std::string(1000, '\n'), kSemicolon, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -235,7 +235,24 @@ printf 'a;"x\ry";b\n' >cr-in-cell.csv
 check 0 - "warning: cr-in-cell-out.csv will not load back as the table it holds: row 0, column 1 of the table reads back differently" \
   convert cr-in-cell.csv cr-in-cell-out
 
+# A table of more than 100 times the file's size in memory: info and check
+# say how large, show and convert load it only when forced.
+{ printf '%0199d\n' 0 | tr 0 ';'; head -c 1000 /dev/zero | tr '\0' '\n'; } >large.csv
+check 0 "~memory: 6438432 bytes" - info large.csv
+check 1 "~\"kind\": \"large-table\"" - check --json large.csv
+check 1 "~1001 rows of 200 columns, every row as wide as the first, take 6438432 bytes in memory, more than 100 times the file's 1200 bytes" - check large.csv
+check 2 - "not loading large.csv: its 1001 rows of 200 columns" show large.csv
+check 2 - "--force loads it all the same" convert large.csv large-out
+[ -e large-out.csv ] && fail "convert wrote a large table without --force"
+check 0 - - show --force --rows 1 large.csv
+check 0 "~large-out.csv: 1001 rows, 200 columns" - convert --force large.csv large-out
+# A table no process could hold: Load refuses it before building it.
+{ printf '%0199999d\n' 0 | tr 0 ';'; head -c 200000 /dev/zero | tr '\0' '\n'; } >huge.csv
+check 1 "~memory: " "its table takes more memory than this process can obtain" info huge.csv
+
 # Files the library refuses.
+check 1 - "Cannot load a character device: /dev/zero" info /dev/zero
+check 1 - "cannot check /dev/zero: it is a character device" check /dev/zero
 check 1 - "missing.csv: No such file or directory" show missing.csv
 check 1 - "folder.csv: it is a directory" info folder.csv
 check 1 - "fifo.csv: it holds no text" show fifo.csv

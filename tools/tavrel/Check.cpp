@@ -399,6 +399,11 @@ bool ReadAsLoadDoes(const Text& wide_path, std::string* bytes, std::string* reas
   }
 }
 
+std::string TableSizeText(const NInspect::ZTableMeasure& measure) {
+  return Plural(measure.rows, "row", "rows") + " of " + Plural(measure.columns, "column", "columns") +
+         ", every row as wide as the first, take " + Plural(measure.bytes, "byte", "bytes") + " in memory";
+}
+
 bool LosesText(const Finding& finding) {
   switch (finding.kind) {
     case FindingKind::kDroppedText:
@@ -458,6 +463,12 @@ std::vector<Finding> CheckBytes(const std::string& bytes, int separator_id) {
                 "the regular-expression library gives up on this file: Load refuses it, leaving the table as it "
                 "was");
   } else {
+    NInspect::ZTableMeasure measure;
+    if (NInspect::MeasureText(text, separator, &measure) && IsLargeTable(measure.bytes, bytes.size())) {
+      AddUnplaced(&findings, FindingKind::kLargeTable,
+                  TableSizeText(measure) + ", more than " + std::to_string(kLargeTableFactor) +
+                      " times the file's " + Plural(bytes.size(), "byte", "bytes"));
+    }
     walk.NoteCarriageReturnLineEnds();
     if (walk.stopped()) {
       SuggestSeparator(text, separator_id, "Load stops at a record wider than the first", &findings);
@@ -500,7 +511,7 @@ void PrintFindings(const std::string& file, const std::vector<Finding>& findings
 void PrintFindingsJson(const std::vector<Finding>& findings, std::ostream& out) {
   static const char* const kKindNames[] = {"dropped-text",      "wider-record",       "nul-cut",
                                            "refused",           "utf8-without-mark",  "utf16-lf-line-ends",
-                                           "other-separator",   "cr-line-ends"};
+                                           "other-separator",   "cr-line-ends",       "large-table"};
   nlohmann::json array = nlohmann::json::array();
   for (const Finding& finding : findings) {
     nlohmann::json object;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "Tavrel/Inspect.h"
+
 namespace tavrel_tool {
 
 enum class FindingKind {
@@ -22,7 +24,19 @@ enum class FindingKind {
   kUtf16LineFeeds,  // UTF-16 lines ended by LF alone: the file loads as one row
   kOtherSeparator,  // single fields or ragged records, where another separator gives steady ones
   kCrLineEnds,      // 8-bit lines ended by CR alone: the records run together into one row
+  kLargeTable,      // a table that takes more than kLargeTableFactor times the file's size in memory
 };
+
+// A table that takes more than this many times its file's size in memory is
+// large: check reports it, and show and convert load it only when forced.
+const uint64_t kLargeTableFactor = 100;
+
+// Whether a table of `tableBytes` in memory is large for a file of `fileBytes`.
+inline bool IsLargeTable(uint64_t tableBytes, uint64_t fileBytes) { return tableBytes > kLargeTableFactor * fileBytes; }
+
+// "R rows of C columns, every row as wide as the first, take N bytes in
+// memory": the size of the table `measure` describes.
+std::string TableSizeText(const NInspect::ZTableMeasure& measure);
 
 // One finding. `line` counts the file's lines from 1 as Load reads them (LF
 // in 8-bit files, CR in UTF-16 files), 0 when the finding has no place; the

@@ -21,6 +21,7 @@
 #include <exception>
 #include <istream>
 #include <memory>
+#include <new>
 #include <iostream>
 #include <ostream>
 #include <sstream>
@@ -54,6 +55,13 @@ CLI::Validator SeparatorValidator() {
                "character)";
       },
       "SEP");
+}
+
+// --force, for the commands that refuse a large table.
+void AddForceOption(CLI::App* command, bool* force) {
+  command->add_flag("--force", *force,
+                    "load the file even when its table takes more than " +
+                        std::to_string(tavrel_tool::kLargeTableFactor) + " times the file's size in memory");
 }
 
 void AddSeparatorOption(CLI::App* command, int* separator_id) {
@@ -289,6 +297,7 @@ struct Request {
   int separator_id = kDefaultSeparatorID;
   bool json = false;
   bool full = false;
+  bool force = false;
   tavrel_tool::Selection selection;
 };
 
@@ -385,15 +394,53 @@ int Check(const Request& request, std::ostream& out) {
   return findings.empty() ? kSuccess : kRefused;
 }
 
-// info: the shape of the table and how many cells hold text.
-int Info(ZCSVTable& table, std::ostream& out) {
+// info: the shape of the table and what it takes in memory.
+void PrintShape(const NInspect::ZTableMeasure& measure, std::ostream& out) {
+  out << "rows: " << measure.rows << "\ncolumns: " << measure.columns << "\nmemory: " << measure.bytes
+      << " bytes\n";
+}
+
+// info, once the table is loaded: its shape unless `shape_printed`, and how
+// many cells hold text.
+int Info(ZCSVTable& table, bool shape_printed, std::ostream& out) {
+  NInspect::ZTableMeasure measure{table.MaxRows(), table.MaxColumns(),
+                                  NInspect::RowsBytes(table.MaxRows(), table.MaxColumns())};
   uint64_t filled = 0;
   for (uint32_t row = 0; row < table.MaxRows(); ++row) {
-    for (uint32_t column = 0; column < table.MaxColumns(); ++column) filled += *table.Get(row, column) != 0;
+    for (uint32_t column = 0; column < table.MaxColumns(); ++column) {
+      const size_t length = std::char_traits<ZChar>::length(table.Get(row, column));
+      filled += length != 0;
+      measure.bytes += NInspect::CellTextBytes(length);
+    }
   }
-  out << "rows: " << table.MaxRows() << "\ncolumns: " << table.MaxColumns() << "\nnon-empty cells: " << filled
-      << '\n';
+  if (!shape_printed) PrintShape(measure, out);
+  out << "non-empty cells: " << filled << '\n';
   return kSuccess;
+}
+
+// The measure of the table a Load of the request's file builds, taken before
+// it is built; false for anything but a regular file (a pipe cannot be read
+// twice) and where Load builds no table. `file_bytes` gets the file's size.
+bool MeasureBeforeLoad(const Request& request, NInspect::ZTableMeasure* measure, uint64_t* file_bytes) {
+  struct stat status;
+  if (stat(request.file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  *file_bytes = static_cast<uint64_t>(status.st_size);
+  return NInspect::MeasureFile(request.wide_file, ZCSVTable().GetSeparator(request.separator_id), measure);
+}
+
+// show and convert: false, having said why, when the request's file would
+// load into a large table (IsLargeTable) and --force is not given.
+bool AcceptTableSize(const Request& request) {
+  NInspect::ZTableMeasure measure;
+  uint64_t file_bytes = 0;
+  if (request.force || !MeasureBeforeLoad(request, &measure, &file_bytes) ||
+      !tavrel_tool::IsLargeTable(measure.bytes, file_bytes)) {
+    return true;
+  }
+  std::cerr << "tavrel: not loading " << request.file << ": its " << tavrel_tool::TableSizeText(measure)
+            << ", more than " << tavrel_tool::kLargeTableFactor << " times the file's " << file_bytes
+            << " bytes; --force loads it all the same\n";
+  return false;
 }
 
 // Reads the command line and does what it asks, writing to `out` what goes
@@ -409,7 +456,8 @@ int Run(int argc, char** argv, std::ostream& out) {
   app.require_subcommand(1);
   app.footer(
       "Exit status: 0 done (also when a reader such as head stops reading early), 1 a file the library "
-      "refused or output that could not be written, 2 a usage error.");
+      "refused or output that could not be written, 2 a usage error, or a table that show or convert load "
+      "only with --force.");
 
   Request request;
   CLI::App* show = app.add_subcommand(
@@ -425,6 +473,7 @@ int Run(int argc, char** argv, std::ostream& out) {
   show->add_flag("--full,-f", request.full,
                  "show every column, cells whole, instead of the columns that fit the terminal width");
   show->add_flag("--json", request.json, "print a JSON array of rows, each an array of strings");
+  AddForceOption(show, &request.force);
 
   CLI::App* convert =
       app.add_subcommand("convert", "save IN as UTF-16LE CSV, every field quoted, ';' between fields");
@@ -432,8 +481,11 @@ int Run(int argc, char** argv, std::ostream& out) {
   convert->add_option("OUT", request.output, "file to write; '.csv' is added unless OUT ends in it")
       ->required();
   AddSeparatorOption(convert, &request.separator_id);
+  AddForceOption(convert, &request.force);
 
-  CLI::App* info = app.add_subcommand("info", "print the number of rows, columns and non-empty cells");
+  CLI::App* info = app.add_subcommand(
+      "info", "print the number of rows and columns and the bytes the table takes in memory (before loading it), "
+              "then the number of non-empty cells");
   info->add_option("FILE", request.file, "CSV file to load")->required();
   AddSeparatorOption(info, &request.separator_id);
 
@@ -463,13 +515,28 @@ int Run(int argc, char** argv, std::ostream& out) {
   ZCSVTable table;
   try {
     if (check->parsed()) return Check(request, out);
+    if ((show->parsed() || convert->parsed()) && !AcceptTableSize(request)) return kUsage;
+    NInspect::ZTableMeasure measure;
+    uint64_t file_bytes = 0;
+    const bool shape_printed = info->parsed() && MeasureBeforeLoad(request, &measure, &file_bytes);
+    if (shape_printed) {
+      PrintShape(measure, out);
+      out.flush();
+    }
     if (!LoadTable(request.file, request.wide_file, request.separator_id, logging, table)) return kRefused;
     if (!convert->parsed()) NoteDroppedText(request.file, request.wide_file, request.separator_id);
     if (show->parsed()) return Show(table, request, out);
     if (convert->parsed()) return Convert(table, request, out);
-    return Info(table, out);
+    return Info(table, shape_printed, out);
+  } catch (const std::bad_alloc&) {
+    // Load refuses a table the process could never hold before building it,
+    // and says so in the log; else memory ran out on the way.
+    std::cerr << "tavrel: cannot " << verb << " " << request.file << ": "
+              << (logging.message_seen() ? "its table takes more memory than this process can obtain"
+                                         : "memory ran out")
+              << '\n';
+    return kRefused;
   } catch (const std::exception& error) {
-    // Running out of memory on a huge file is the one failure Load lets through.
     std::cerr << "tavrel: cannot " << verb << " " << request.file << ": " << error.what() << '\n';
     return kRefused;
   }
