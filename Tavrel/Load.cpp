@@ -31,9 +31,15 @@ const uint32_t kTableTooLargeCode = 257;
 bool ZRowBuilder::Record(const NTableWalk::ZField* fields, size_t count) {
   const size_t stored = mSize.Add(fields, count);
   if (mSize.bytes() > mNextCheck) CheckObtainable();
+  // A row at least half as wide as the first is built whole at once; a
+  // narrower one waits for Commit, so that padding never takes more than
+  // twice the cells of the text's own fields before the table fits.
+  const size_t width = static_cast<size_t>(mSize.columns());
+  const bool whole = 2 * stored >= width;
   std::unique_ptr<ZRow> row = std::make_unique<ZRow>();
-  row->reserve(stored);
+  row->reserve(whole ? width : stored);
   for (size_t i = 0; i < stored; ++i) row->emplace_back(fields[i].value, fields[i].length);
+  if (whole) row->resize(width);
   mRows.push_back(std::move(row));
   return stored == count;
 }

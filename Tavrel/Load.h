@@ -31,12 +31,13 @@ using NTableSize::ZRows;
 // first record sets the width; later ones are filled up to it. The rows
 // replace `*rows` on Commit.
 //
-// A row holds only its record's fields until Commit makes every row as wide
-// as the first, so that what a table will take once padded is known before
-// it is taken: a record that brings it above what the process can ever
-// obtain (NMemory::ObtainableBytes) is refused with a message to the log,
-// "Table too large: ", and std::bad_alloc, while the rows built hold no more
-// than the text's own fields.
+// A row less than half as wide as the first holds only its record's fields
+// until Commit makes every row as wide as the first, so that what a table
+// will take once padded is known before it is taken: a record that brings it
+// above what the process can ever obtain (NMemory::ObtainableBytes) is
+// refused with a message to the log, "Table too large: ", and
+// std::bad_alloc, while the rows built hold at most twice the cells of the
+// text's own fields.
 class ZRowBuilder final : public NTableWalk::ZTableSink {
  public:
   explicit ZRowBuilder(ZRows* rows) : mTarget(rows) {}

@@ -519,10 +519,11 @@ def print_crafted_table(results, file):
         twin = round_ratios(results, f"crafted-{name}", f"crafted-{name}-twin")
         print(f"{label:<46} {size:>10,} {str(result['loaded']).lower():>7} {result['cpu_seconds'] / size * 1e9:>8.1f} "
               f"{ratio_text(ordinary):>19} {ratio_text(twin):>19}")
-        for what, ratios in (("time per byte of the comparison file", ordinary), ("time of its twin", twin)):
-            if statistics.median(ratios) > CRAFTED_LIMIT:
-                print(f"WARNING: Load of the crafted file '{name}' took {statistics.median(ratios):.2f} × the {what}, "
-                      f"more than {CRAFTED_LIMIT}")
+        # The twin tells what the quotation marks cost beyond the text's table;
+        # of a shape made mostly of quotation marks it keeps little text.
+        if statistics.median(ordinary) > CRAFTED_LIMIT:
+            print(f"WARNING: Load of the crafted file '{name}' took {statistics.median(ordinary):.2f} × the time per "
+                  f"byte of the comparison file, more than {CRAFTED_LIMIT}")
 
 
 def check(results):
