@@ -6,6 +6,12 @@
 // Windows-1252); Save writes it as UTF-16LE with every field quoted.
 //
 // All calls on one table must come from one thread at a time.
+//
+// Exceptions: no call catches std::bad_alloc or std::length_error; they
+// reach the caller. After one, Init and AddRow leave the rows appended before
+// it, AddColumn, Set, assignment and Load leave the table as it was, and
+// Save, the table unchanged, leaves its file as a failed Save does. Nothing
+// else is thrown.
 
 #ifndef TAVREL_TAVREL_H_
 #define TAVREL_TAVREL_H_
@@ -57,10 +63,12 @@ class TAVREL_API ZCSVTable {
 
   // Replaces the table with the CSV file at `path`, read to its end (a pipe or
   // FIFO too; one without a writer reads as empty, at once). Returns false,
-  // leaving the table unchanged, for a null, empty or unopenable path, a read
-  // error (a directory), an empty file or a regular-expression failure;
-  // returns false with the table partly filled when a record has more fields
-  // than the first.
+  // leaving the table unchanged, for a null, empty or unopenable path, a
+  // directory or character device (logged), a read error, an empty file or a
+  // regular-expression failure (logged); returns false with the table partly
+  // filled when a record has more fields than the first. Throws
+  // std::bad_alloc, the table unchanged, before building a table larger than
+  // the process can ever obtain (logged as "Table too large: ...").
   bool Load(const ZChar* path);
   // Writes the table to `path` (".csv" appended unless it ends so, in any
   // case) as UTF-16LE with a byte-order mark, every field quoted, ";" between
