@@ -39,9 +39,9 @@ class ZBlockLoader {
   // `text` holds the rest of the text (consumed). Returns false with the
   // table untouched for an empty text, or where the matcher gives up, which
   // is logged as "RegEx error: " and its description (unless silent).
-  // Otherwise commits the
-  // table and returns true when every field was stored, false at the first
-  // field beyond the width of the first record, the table filled up to it.
+  // Otherwise commits the table and returns true when every field was
+  // stored, false at the first field beyond the width of the first record,
+  // the table filled up to it.
   bool Finish(ZText* text);
 
  private:
