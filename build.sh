@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # ./build.sh run   installs what is missing, builds, and shows a bundled sample with the tavrel tool
-# ./build.sh test  installs what is missing, builds with sanitizers, and runs every test
+# ./build.sh test  installs what is missing, checks the sources' format, builds with sanitizers, and runs
+#                  every test
 # ./build.sh windows  installs what is missing, cross-builds the 32-bit Windows DLLs, and runs
 #                     their tests under Wine (under qemu where the kernel refuses 32-bit programs;
 #                     from a 64-bit build where neither runs them)
@@ -79,6 +80,7 @@ case "${1:-run}" in
     build/tools/tavrel/tavrel show examples/cities-utf8.csv
     ;;
   test)
+    bash scripts/check-format.sh
     cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_SANITIZE=ON
     cmake --build build-test -j"$jobs"
     ctest --test-dir build-test -j"$jobs" --output-on-failure

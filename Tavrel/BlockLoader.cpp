@@ -35,7 +35,8 @@ void LogMatcherFailure(const char* description) {
 
 }  // namespace
 
-ZBlockLoader::ZBlockLoader(ZChar separator, ZSplit split, NTableWalk::ZTableSink* table, ZRefusalLog refusalLog)
+ZBlockLoader::ZBlockLoader(ZChar separator, ZSplit split, NTableWalk::ZTableSink* table,
+                           ZRefusalLog refusalLog)
     : mSeparator(separator),
       mSplit(split),
       mTable(table),
@@ -73,9 +74,10 @@ void ZBlockLoader::TakeDecided(ZText* text, size_t length, bool textEnds) {
   NTableWalk::ZTableWalk* const walk = &mWalk;
   bool stored = mStored;
   // Searches after a refused record still decide whether the matcher gives up.
-  const size_t decided = mScanner.Scan(units, mTaken, length, textEnds, [&](const NRecordScanner::ZMatch& match) {
-    if (stored) stored = walk->Match(units, match, holdsNul);
-  });
+  const size_t decided =
+      mScanner.Scan(units, mTaken, length, textEnds, [&](const NRecordScanner::ZMatch& match) {
+        if (stored) stored = walk->Match(units, match, holdsNul);
+      });
   mStored = stored;
   walk->KeepFields();
   text->erase(0, decided);

@@ -13,7 +13,6 @@
 
 #include "Tavrel/RecordScanner.h"
 #include "Tavrel/TableWalk.h"
-#include "Tavrel/Text.h"
 
 namespace NBlockLoader {
 
@@ -57,11 +56,11 @@ class ZBlockLoader {
   const ZRefusalLog mRefusalLog;
   NRecordScanner::ZScanner mScanner;
   NTableWalk::ZTableWalk mWalk;
-  size_t mTaken = 0;       // units of the text erased from the front so far
-  size_t mSearched = 0;    // units of the text at hand searched for a line end
-  size_t mNulSought = 0;   // the text searched for NUL up to here
-  size_t mLastNul = 0;     // one past the last NUL found, 0 before any
-  bool mStored = true;     // false once a record was refused
+  size_t mTaken = 0;      // units of the text erased from the front so far
+  size_t mSearched = 0;   // units of the text at hand searched for a line end
+  size_t mNulSought = 0;  // the text searched for NUL up to here
+  size_t mLastNul = 0;    // one past the last NUL found, 0 before any
+  bool mStored = true;    // false once a record was refused
 };
 
 // Decodes the file at `path` and splits it at `separator` through `split`

@@ -83,13 +83,14 @@ bool Split(const ZText& text, ZChar separator, OnField&& onField) {
 
 // The file at `path`, as Load reads it: its encoding, and whether a NUL byte
 // follows the mark of an 8-bit file. False when it cannot be read to its end.
-bool ReadEncoding(const std::basic_string<ZChar>& path, NReader::ZEncoding* encoding, bool* nulByte) {
+bool ReadEncoding(const ZText& path, NReader::ZEncoding* encoding, bool* nulByte) {
   const std::unique_ptr<NFile::ZFile> file = NFile::ZFile::OpenForReading(path);
   if (!file) return false;
   std::istream in(file.get());
   *encoding = NReader::ReadMark(in);
   *nulByte = false;
-  if (*encoding == NReader::ZEncoding::kUTF16LE || *encoding == NReader::ZEncoding::kUTF16BE) return !in.bad();
+  if (*encoding == NReader::ZEncoding::kUTF16LE || *encoding == NReader::ZEncoding::kUTF16BE)
+    return !in.bad();
   return ReadBlocks(in, [nulByte](const char* bytes, size_t count) {
     *nulByte = *nulByte || std::memchr(bytes, 0, count) != nullptr;
   });
@@ -194,7 +195,9 @@ class ZBlockCount {
 // A table measured as its records come, never built.
 class ZMeasuringSink final : public NTableWalk::ZTableSink {
  public:
-  bool Record(const NTableWalk::ZField* fields, size_t count) override { return mSize.Add(fields, count) == count; }
+  bool Record(const NTableWalk::ZField* fields, size_t count) override {
+    return mSize.Add(fields, count) == count;
+  }
   void Commit() override { mCommitted = true; }
 
   // Stores the measure once committed; false before.
@@ -211,7 +214,7 @@ class ZMeasuringSink final : public NTableWalk::ZTableSink {
 
 }  // namespace
 
-ZReadResult ReadFile(const std::basic_string<ZChar>& path, std::string* bytes) {
+ZReadResult ReadFile(const ZText& path, std::string* bytes) {
   const std::unique_ptr<NFile::ZFile> file = NFile::ZFile::OpenForReading(path);
   if (!file) return ZReadResult::kNotOpened;
   if (file->Kind() == NFile::ZFileKind::kDirectory) return ZReadResult::kDirectory;
@@ -236,13 +239,12 @@ ZDecoded Decode(const std::string& bytes) {
   return decoded;
 }
 
-std::basic_string<ZChar> DecodeLine(ZEncoding encoding, const char* bytes, size_t size) {
+ZText DecodeLine(ZEncoding encoding, const char* bytes, size_t size) {
   UseProvider();
   return ConvertToWString(encoding == ZEncoding::kUTF8 ? kCodePageUTF8 : kCodePageANSI, bytes, size);
 }
 
-bool TraceSplit(const std::basic_string<ZChar>& text, ZChar separator,
-                const std::function<void(const ZFieldSpan&)>& onField) {
+bool TraceSplit(const ZText& text, ZChar separator, const std::function<void(const ZFieldSpan&)>& onField) {
   // Split twice: first to learn whether Load refuses the text, so that
   // nothing is reported then.
   if (!Split(text, separator, [](const ZFieldSpan&) {})) return false;
@@ -250,16 +252,17 @@ bool TraceSplit(const std::basic_string<ZChar>& text, ZChar separator,
   return true;
 }
 
-bool TraceScannerSplit(const std::basic_string<ZChar>& text, ZChar separator,
+bool TraceScannerSplit(const ZText& text, ZChar separator,
                        const std::function<void(const ZFieldSpan&)>& onField) {
   return Split(text, separator, onField);
 }
 
 bool IsEmptyQuotedField(const ZChar* text, size_t begin, const ZFieldSpan& next) {
-  return next.begin - begin == 2 && text[begin] == kQuote && text[begin + 1] == kQuote && next.end == next.begin;
+  return next.begin - begin == 2 && text[begin] == kQuote && text[begin + 1] == kQuote &&
+         next.end == next.begin;
 }
 
-bool CountLostText(const std::basic_string<ZChar>& path, ZChar separator, uint64_t* places) {
+bool CountLostText(const ZText& path, ZChar separator, uint64_t* places) {
   UseProvider();
   NReader::ZEncoding encoding;
   bool nulByte = false;
@@ -267,7 +270,8 @@ bool CountLostText(const std::basic_string<ZChar>& path, ZChar separator, uint64
   const std::unique_ptr<NFile::ZFile> file = NFile::ZFile::OpenForReading(path);
   if (!file) return false;
   std::istream in(file.get());
-  ZBlockCount count(separator, encoding == NReader::ZEncoding::kUTF16LE || encoding == NReader::ZEncoding::kUTF16BE);
+  ZBlockCount count(separator,
+                    encoding == NReader::ZEncoding::kUTF16LE || encoding == NReader::ZEncoding::kUTF16BE);
   ZText text;
   if (!NReader::DecodeInBlocks(in, kBlockUnits, &text, [&count](ZText* decoded) { count.Take(decoded); })) {
     return false;
@@ -275,7 +279,7 @@ bool CountLostText(const std::basic_string<ZChar>& path, ZChar separator, uint64
   return count.Finish(&text, places);
 }
 
-bool MeasureFile(const std::basic_string<ZChar>& path, ZChar separator, ZTableMeasure* measure) {
+bool MeasureFile(const ZText& path, ZChar separator, ZTableMeasure* measure) {
   UseProvider();
   ZMeasuringSink sink;
   NBlockLoader::LoadFile(path.c_str(), separator, NBlockLoader::ZSplit::kScanner, &sink,
@@ -287,7 +291,7 @@ uint64_t RowsBytes(uint64_t rows, uint64_t columns) { return rows * NTableSize::
 
 uint64_t CellTextBytes(size_t length) { return NTableSize::TextBytes(length); }
 
-bool MeasureText(const std::basic_string<ZChar>& text, ZChar separator, ZTableMeasure* measure) {
+bool MeasureText(const ZText& text, ZChar separator, ZTableMeasure* measure) {
   ZMeasuringSink sink;
   NBlockLoader::ZBlockLoader loader(separator, NBlockLoader::ZSplit::kScanner, &sink,
                                     NBlockLoader::ZRefusalLog::kSilent);

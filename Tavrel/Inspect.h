@@ -1,4 +1,4 @@
-// The door for tools such as `tavrel check` into what Load does with a file:
+// What tools such as `tavrel check` may ask of what Load does with a file:
 // how it reads and decodes it, and where its split puts each field, so that
 // a tool can show a person what a Load would drop before a host loads the
 // file. It needs the public headers only. A program that uses it links its
@@ -14,6 +14,8 @@
 #include <functional>
 #include <string>
 
+#include "Tavrel/Characters.h"
+
 namespace NInspect {
 
 // How Load reads a file's bytes, as its first bytes choose: UTF-8 after
@@ -26,7 +28,7 @@ enum class ZReadResult { kRead, kNotOpened, kNotReadToEnd, kDirectory, kCharacte
 // (a FIFO without a writer reads as empty). kNotOpened leaves the system's
 // reason in errno; kNotReadToEnd is a read error. A directory and a character
 // device, which Load refuses, are not read.
-ZReadResult ReadFile(const std::basic_string<ZChar>& path, std::string* bytes);
+ZReadResult ReadFile(const ZText& path, std::string* bytes);
 
 // A file's bytes as Load decodes them: the encoding, where the text starts
 // (after the mark), and the text, lines ended by LF (an 8-bit line cut at its
@@ -34,14 +36,14 @@ ZReadResult ReadFile(const std::basic_string<ZChar>& path, std::string* bytes);
 struct ZDecoded {
   ZEncoding encoding;
   size_t start;
-  std::basic_string<ZChar> text;
+  ZText text;
 };
 ZDecoded Decode(const std::string& bytes);
 
 // `size` bytes at `bytes` decoded as Load decodes a line of a file in
 // `encoding`, kANSI or kUTF8 (an ill-formed UTF-8 sequence becomes U+FFFD);
 // empty when there are none or the conversion fails.
-std::basic_string<ZChar> DecodeLine(ZEncoding encoding, const char* bytes, size_t size);
+ZText DecodeLine(ZEncoding encoding, const char* bytes, size_t size);
 
 // One match of the split: the field text[begin, end), its quotation marks
 // included when `quoted`, and its terminator text[end], the separator or LF.
@@ -56,12 +58,11 @@ struct ZFieldSpan {
 // `text` (which must end with LF) at `separator`. Returns false, having
 // reported nothing and logged nothing, where Load refuses the text because
 // the regular-expression library would give up on it.
-bool TraceSplit(const std::basic_string<ZChar>& text, ZChar separator,
-                const std::function<void(const ZFieldSpan&)>& onField);
+bool TraceSplit(const ZText& text, ZChar separator, const std::function<void(const ZFieldSpan&)>& onField);
 
 // TraceSplit in one pass: reports the matches whether or not Load refuses
 // the text, and returns false where it does.
-bool TraceScannerSplit(const std::basic_string<ZChar>& text, ZChar separator,
+bool TraceScannerSplit(const ZText& text, ZChar separator,
                        const std::function<void(const ZFieldSpan&)>& onField);
 
 // Whether text[begin, next.begin), which the split drops before the match
@@ -80,7 +81,7 @@ bool IsEmptyQuotedField(const ZChar* text, size_t begin, const ZFieldSpan& next)
 // record is wider than the first (where Load stops), there is no text, or
 // Load refuses the text. Reads the file twice (first for a NUL byte), so suits a
 // regular file only.
-bool CountLostText(const std::basic_string<ZChar>& path, ZChar separator, uint64_t* places);
+bool CountLostText(const ZText& path, ZChar separator, uint64_t* places);
 
 // The table a Load builds, measured without building it: its rows and
 // columns, and the bytes it takes in memory, every row as wide as the first
@@ -99,7 +100,7 @@ struct ZTableMeasure {
 // where Load builds no table: the file cannot be read or holds no text (a
 // directory or a character device is logged, as Load logs it), or the
 // regular-expression library would give up on it (not logged).
-bool MeasureFile(const std::basic_string<ZChar>& path, ZChar separator, ZTableMeasure* measure);
+bool MeasureFile(const ZText& path, ZChar separator, ZTableMeasure* measure);
 
 // What ZTableMeasure counts for `rows` rows of `columns` cells, their text
 // aside, and for a cell's text of `length` units: the parts of a loaded
@@ -108,7 +109,7 @@ uint64_t RowsBytes(uint64_t rows, uint64_t columns);
 uint64_t CellTextBytes(size_t length);
 
 // MeasureFile for a decoded text (which must end with LF).
-bool MeasureText(const std::basic_string<ZChar>& text, ZChar separator, ZTableMeasure* measure);
+bool MeasureText(const ZText& text, ZChar separator, ZTableMeasure* measure);
 
 }  // namespace NInspect
 

@@ -58,8 +58,9 @@ void ZRowBuilder::CheckObtainable() {
   if (mSize.bytes() <= obtainable) return;
   // Built in 8 bits: a stream of ZChar may have no facet for numbers.
   const std::string text = "Table too large: its first " + std::to_string(mSize.rows()) + " rows of " +
-                           std::to_string(mSize.columns()) + " columns take " + std::to_string(mSize.bytes()) +
-                           " bytes, more than the " + std::to_string(obtainable) + " bytes this process can obtain";
+                           std::to_string(mSize.columns()) + " columns take " +
+                           std::to_string(mSize.bytes()) + " bytes, more than the " +
+                           std::to_string(obtainable) + " bytes this process can obtain";
   std::unique_ptr<ZMessageStream> message(new ZMessageStream);
   for (const char letter : text) message->put(ZChar(letter));
   LogMessage(message.release(), __FILE__, __LINE__, kTableTooLargeCode, Logging::ZLevel(0));

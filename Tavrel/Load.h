@@ -15,7 +15,6 @@
 #include "Tavrel/BlockLoader.h"
 #include "Tavrel/TableSize.h"
 #include "Tavrel/TableWalk.h"
-#include "Tavrel/Text.h"
 
 namespace NLoad {
 

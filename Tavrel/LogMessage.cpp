@@ -13,6 +13,6 @@ void LogMessage(ZMessageStream* message, const char* file, uint32_t line, uint32
   // std::endl would widen through a ctype facet that libstdc++ lacks for char16_t.
   owned->put(ZChar('\n'));
   owned->flush();
-  const std::basic_string<ZChar> text = owned->str();
+  const ZText text = owned->str();
   Logging::Log(file, line, code, level, text.c_str());
 }

@@ -52,8 +52,9 @@ uint64_t StateLimit(uint64_t length, ZChar separator) {
 
 std::string RefusalDescription(NRecordScanner::ZRefusal refusal) {
   const boost::regex_traits_wrapper<ZRegexTraits<ZChar>> traits;
-  return traits.error_string(refusal == NRecordScanner::ZRefusal::kStack ? boost::regex_constants::error_stack
-                                                                          : boost::regex_constants::error_complexity);
+  return traits.error_string(refusal == NRecordScanner::ZRefusal::kStack
+                                 ? boost::regex_constants::error_stack
+                                 : boost::regex_constants::error_complexity);
 }
 
 }  // namespace NMatcher

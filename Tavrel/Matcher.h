@@ -1,6 +1,6 @@
 // The matcher: Boost.Regex searching with the record pattern, the split the
 // record scanner must equal, and the facts of it the scanner's counts need.
-// With Tavrel/Regex.h, the only room that touches Boost; its users see no
+// With Tavrel/Regex.h, the only code that touches Boost; its users see no
 // Boost header.
 
 #ifndef TAVREL_TAVREL_MATCHER_H_
@@ -16,7 +16,6 @@
 
 #include "Tavrel/MatcherCost.h"
 #include "Tavrel/RecordScanner.h"
-#include "Tavrel/Text.h"
 
 namespace NMatcher {
 

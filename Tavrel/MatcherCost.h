@@ -23,6 +23,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Tavrel/Characters.h"
+
 namespace NMatcherCost {
 
 // Sizes, in bytes, of what the matcher keeps on its backtracking stack on the
@@ -46,7 +48,9 @@ const uint64_t kUnquotedMatchStates = 10;
 // The states a start at a quotation mark counts up to where its repeat fails
 // at the closing quotation mark of its run of `units` units, `quotes` of them
 // quotation marks (pairs): seven a unit, six a pair, and eight more.
-inline uint64_t ClosingCheck(uint64_t units, uint64_t quotes) { return 8 + 7 * (units - quotes) + 3 * quotes; }
+inline uint64_t ClosingCheck(uint64_t units, uint64_t quotes) {
+  return 8 + 7 * (units - quotes) + 3 * quotes;
+}
 // The states after that check, where the closing quotation mark's terminator
 // follows it: the match.
 const uint64_t kClosingMatchStates = 6;
@@ -74,13 +78,13 @@ inline ZUnquotedRun UnquotedRun(uint64_t run, uint64_t wides, uint64_t wideOffse
 // quotation mark to `end`, the first quotation mark not followed by another
 // that the repeat reaches (or the text's end), and what is in between.
 struct ZQuotedRun {
-  uint64_t units;      // units between the quotation mark and `end`
-  uint64_t quotes;     // quotation marks among them: pairs, so an even count
-  uint64_t wides;      // units from U+0100 up among them
-  bool firstIsPair;    // the first unit starts a pair
-  bool firstIsWide;    // the first unit is from U+0100 up
-  bool endsAtText;     // no such quotation mark before the text's end
-  bool terminated;     // the unit after `end` is the separator or LF
+  uint64_t units;    // units between the quotation mark and `end`
+  uint64_t quotes;   // quotation marks among them: pairs, so an even count
+  uint64_t wides;    // units from U+0100 up among them
+  bool firstIsPair;  // the first unit starts a pair
+  bool firstIsWide;  // the first unit is from U+0100 up
+  bool endsAtText;   // no such quotation mark before the text's end
+  bool terminated;   // the unit after `end` is the separator or LF
 };
 
 // How such a start goes: whether it matches, the states counted at its first
@@ -203,7 +207,7 @@ inline uint64_t UnitsThatFit(const ZStackLayout& stack) {
 // answer to how they fall into blocks.
 inline void StackBlocks(const ZChar* text, size_t quote, size_t end, bool closes, const ZStackLayout& layout,
                         uint64_t* walkBlocks, uint64_t* closeBlocks) {
-  const ZChar kQuote = 0x22;
+  using NCharacters::kQuote;
   ZStack stack(layout);
   bool first = true;
   bool keptChoice = false;

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Tavrel/Characters.h"
 #include "Tavrel/MatcherCost.h"
 #include "Tavrel/RecordPattern.h"
 #include "platform/Kernels/Kernels.h"
@@ -30,7 +31,7 @@ namespace NQuotedRuns {
 // quotation mark not followed by another, or `length`; `*quotes` counts the
 // pairs it steps over, two marks each.
 inline size_t RunEnd(const ZChar* text, size_t from, size_t length, uint64_t* quotes) {
-  const ZChar kQuote = NRecordPattern::kQuote;
+  using NCharacters::kQuote;
   *quotes = 0;
   size_t end = NKernels::FindAny(text, from, length, kQuote, kQuote, kQuote);
   for (; end + 1 < length && text[end + 1] == kQuote; *quotes += 2) {
@@ -118,8 +119,10 @@ class ZPassRuns {
                    size_t last, uint64_t* quotes, uint64_t* wides) {
     if (windowStart >= origin && available - windowStart >= kWindow) {
       const ZChar* const units = text + (windowStart - origin);
-      const uint64_t wanted = (last == kWindow ? ~uint64_t(0) : (uint64_t(1) << last) - 1) & (~uint64_t(0) << first);
-      *quotes = wanted & NKernels::MarkAny(units, NRecordPattern::kQuote, NRecordPattern::kQuote, NRecordPattern::kQuote);
+      const uint64_t wanted =
+          (last == kWindow ? ~uint64_t(0) : (uint64_t(1) << last) - 1) & (~uint64_t(0) << first);
+      *quotes = wanted & NKernels::MarkAny(units, NRecordPattern::kQuote, NRecordPattern::kQuote,
+                                           NRecordPattern::kQuote);
       *wides = wanted & NKernels::MarkWide(units);
       return;
     }
@@ -171,7 +174,8 @@ class ZPassRuns {
   }
 
   // The marks of `marks` before `position`, counted from mFrom.
-  uint64_t Before(const std::vector<uint64_t>& before, const std::vector<uint64_t>& marks, size_t position) const {
+  uint64_t Before(const std::vector<uint64_t>& before, const std::vector<uint64_t>& marks,
+                  size_t position) const {
     const size_t window = (position - mBase) / kWindow;
     const size_t bit = (position - mBase) % kWindow;
     if (bit == 0) return before[window];
@@ -179,8 +183,8 @@ class ZPassRuns {
   }
 
   size_t mFrom = 0;
-  size_t mBase = 0;     // mFrom rounded down to a window
-  size_t mIndexed = 0;  // indexed up to here
+  size_t mBase = 0;                     // mFrom rounded down to a window
+  size_t mIndexed = 0;                  // indexed up to here
   std::vector<uint64_t> mQuotes;        // a window's quotation marks from mFrom on
   std::vector<uint64_t> mWides;         // a window's units from U+0100 up from mFrom on
   std::vector<uint64_t> mQuotesBefore;  // quotation marks from mFrom to a window's start
@@ -192,7 +196,7 @@ class ZPassRuns {
   bool mFound = false;
   bool mEndsAtText = false;
   size_t mEnd = 0;
-  size_t mEndCluster = 0;  // where the cluster of mEnd starts
+  size_t mEndCluster = 0;     // where the cluster of mEnd starts
   uint64_t mQuotesToEnd = 0;  // quotation marks from mFrom to mEnd
   uint64_t mWidesToEnd = 0;
 };

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "Tavrel/Characters.h"
 #include "Tavrel/LogMessage.h"
 #include "Util/TextConv.h"
 #include "platform/File/File.h"
@@ -13,8 +14,8 @@ namespace NReader {
 
 namespace {
 
-const ZChar kLineFeed = TAVREL_TEXT('\n');
-const ZChar kCarriageReturn = TAVREL_TEXT('\r');
+using NCharacters::kCarriageReturn;
+using NCharacters::kLineFeed;
 
 }  // namespace
 
@@ -180,11 +181,13 @@ bool DecodeStream(std::istream& in, size_t sizeHint, ZText* text) {
   return true;
 }
 
-bool DecodeInBlocks(std::istream& in, size_t blockUnits, ZText* text, const std::function<void(ZText*)>& onBlock) {
+bool DecodeInBlocks(std::istream& in, size_t blockUnits, ZText* text,
+                    const std::function<void(ZText*)>& onBlock) {
   return Decode(in, 0, blockUnits, text, onBlock) == ZDecoded::kText;
 }
 
-bool ReadDecodedBlocks(const ZChar* path, size_t blockUnits, ZText* text, const std::function<void(ZText*)>& onBlock) {
+bool ReadDecodedBlocks(const ZChar* path, size_t blockUnits, ZText* text,
+                       const std::function<void(ZText*)>& onBlock) {
   const std::unique_ptr<NFile::ZFile> file = OpenForDecoding(path);
   if (!file) return false;
   if (file->Kind() == NFile::ZFileKind::kDirectory || file->Kind() == NFile::ZFileKind::kCharacterDevice) {

@@ -11,8 +11,6 @@
 #include <istream>
 #include <string>
 
-#include "Tavrel/Text.h"
-
 namespace NReader {
 
 enum class ZEncoding { kANSI, kUTF8, kUTF16LE, kUTF16BE };
@@ -49,7 +47,8 @@ bool DecodeStream(std::istream& in, size_t sizeHint, ZText* text);
 // `onBlock(text)`, which may erase from the front of `text` what it has taken.
 // At the end `text` holds the rest. Returns false on a read error, and when a
 // conversion fails (then with `text` empty), after which no block follows.
-bool DecodeInBlocks(std::istream& in, size_t blockUnits, ZText* text, const std::function<void(ZText*)>& onBlock);
+bool DecodeInBlocks(std::istream& in, size_t blockUnits, ZText* text,
+                    const std::function<void(ZText*)>& onBlock);
 
 // DecodeInBlocks for the file at `path`, read to its end (a FIFO without a
 // writer: empty). Returns false, leaving `text` alone, for a null, empty or
@@ -57,7 +56,8 @@ bool DecodeInBlocks(std::istream& in, size_t blockUnits, ZText* text, const std:
 // or a character device, which is logged as "Cannot load a directory: " or
 // "Cannot load a character device: " and the path (a device such as a
 // terminal or /dev/zero may never end).
-bool ReadDecodedBlocks(const ZChar* path, size_t blockUnits, ZText* text, const std::function<void(ZText*)>& onBlock);
+bool ReadDecodedBlocks(const ZChar* path, size_t blockUnits, ZText* text,
+                       const std::function<void(ZText*)>& onBlock);
 
 }  // namespace NReader
 

@@ -14,12 +14,12 @@
 
 #include <Tavrel/Char.h>
 
-#include "Tavrel/Text.h"
+#include "Tavrel/Characters.h"
 
 namespace NRecordPattern {
 
-const ZChar kQuote = 0x22;
-const ZChar kLineFeed = 0x0A;
+using NCharacters::kLineFeed;
+using NCharacters::kQuote;
 
 // The record pattern for `separator`: `([^S"\n]*|"(?:[^"]|"")+")([S\n])` with
 // S the separator, a backslash before the vertical bar.

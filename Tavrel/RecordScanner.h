@@ -226,9 +226,8 @@ size_t ZScanner::Scan(const ZChar* text, size_t origin, size_t length, bool text
 inline ZScanner::ZOutcome ZScanner::Search(ZMatch* match) {
   for (;;) {
     if (At(mAt) != internal::kQuote) {
-      const size_t stop =
-          mOrigin + NKernels::FindAny(mText, mAt - mOrigin, mAvailable - mOrigin, mSeparator, internal::kQuote,
-                                      internal::kLineFeed);
+      const size_t stop = mOrigin + NKernels::FindAny(mText, mAt - mOrigin, mAvailable - mOrigin, mSeparator,
+                                                      internal::kQuote, internal::kLineFeed);
       if (At(stop) != internal::kQuote) {
         *match = ZMatch{mAt, stop, false, mStates + NMatcherCost::kUnquotedMatchStates};
         break;
@@ -241,8 +240,8 @@ inline ZScanner::ZOutcome ZScanner::Search(ZMatch* match) {
     if (!QuotedRunAt(mAt, &run, &end)) return ZOutcome::kUndecided;
     const NMatcherCost::ZQuotedStart start = NMatcherCost::QuotedStart(run);
     bool atWalk = false;
-    const bool outOfStack =
-        run.units > mUnitsThatFit && RunsOutOfStack(mAt, end, NMatcherCost::QuotedStack(run, mLayout), &atWalk);
+    const bool outOfStack = run.units > mUnitsThatFit &&
+                            RunsOutOfStack(mAt, end, NMatcherCost::QuotedStack(run, mLayout), &atWalk);
     if (outOfStack && atWalk) {
       mOutOfStack = true;
       mCheckedBeforeStack = mMostChecked > mChecked ? mMostChecked : mChecked;
@@ -355,8 +354,8 @@ inline bool ZScanner::RunsOutOfStack(size_t quote, size_t end, const NMatcherCos
   if (end != mFittedEnd) {
     uint64_t walkBlocks = 0;
     uint64_t closeBlocks = 0;
-    NMatcherCost::StackBlocks(mText, quote - mOrigin, end - mOrigin, stack.closeBytes != 0, mLayout, &walkBlocks,
-                              &closeBlocks);
+    NMatcherCost::StackBlocks(mText, quote - mOrigin, end - mOrigin, stack.closeBytes != 0, mLayout,
+                              &walkBlocks, &closeBlocks);
     *atWalk = walkBlocks > mLayout.addedBlocks;
     if (*atWalk || closeBlocks > mLayout.addedBlocks) return true;
   }

@@ -20,7 +20,6 @@
 #include <utility>
 
 #include "Tavrel/MatcherCost.h"
-#include "Tavrel/Text.h"
 
 // Regular-expression traits over any type that holds one UTF-16 code unit.
 // The standard library has no locale facets for char16_t, so the default

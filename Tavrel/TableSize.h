@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "Tavrel/TableWalk.h"
-#include "Tavrel/Text.h"
 
 namespace NTableSize {
 

@@ -15,7 +15,6 @@
 
 #include "Tavrel/RecordPattern.h"
 #include "Tavrel/RecordScanner.h"
-#include "Tavrel/Text.h"
 
 namespace NTableWalk {
 

@@ -10,21 +10,20 @@
 #include <ostream>
 #include <string>
 
+#include "Tavrel/Characters.h"
 #include "platform/File/File.h"
 #include "platform/Kernels/Kernels.h"
 #include "platform/Kernels/UnitSearch.h"
 
 namespace {
 
-typedef ZText Text;
-
 static_assert(sizeof(ZChar) == 2, "a ZChar is one UTF-16 code unit");
 
 const ZChar kByteOrderMark = 0xFEFF;
-const ZChar kQuote = 0x22;
 const ZChar kFieldSeparator = 0x3B;  // ';', whatever the table's own separator
-const ZChar kLineFeed = 0x0A;
-const ZChar kCarriageReturn = 0x0D;
+using NCharacters::kCarriageReturn;
+using NCharacters::kLineFeed;
+using NCharacters::kQuote;
 
 using NWriter::kBlockUnits;
 
@@ -33,8 +32,8 @@ using NWriter::kBlockUnits;
 const size_t kBufferUnits = 2 * kBlockUnits;
 
 // True when `path` ends in ".csv", ASCII letters compared in either case.
-bool EndsInCsv(const Text& path) {
-  const Text suffix = TAVREL_TEXT(".csv");
+bool EndsInCsv(const ZText& path) {
+  const ZText suffix = TAVREL_TEXT(".csv");
   if (path.size() < suffix.size()) return false;
   const size_t start = path.size() - suffix.size();
   for (size_t i = 0; i < suffix.size(); ++i) {
@@ -74,9 +73,9 @@ const size_t kFetchedBytes = 1024;
 const size_t kCacheLineBytes = 64;
 
 // Asks the processor to fetch the start of the `columns` cells at `cells` into its cache.
-inline void FetchAhead(const Text* cells, uint32_t columns) {
+inline void FetchAhead(const ZText* cells, uint32_t columns) {
   const char* const start = reinterpret_cast<const char*>(cells);
-  const size_t bytes = std::min(columns * sizeof(Text), kFetchedBytes);
+  const size_t bytes = std::min(columns * sizeof(ZText), kFetchedBytes);
   for (size_t offset = 0; offset < bytes; offset += kCacheLineBytes) NKernels::Prefetch(start + offset);
 }
 
@@ -95,7 +94,7 @@ class ZBlockWriter {
 
   // Appends the `columns` cells at `cells` as a row: quoted fields between
   // separators, then a carriage return.
-  void AppendRow(const Text* cells, uint32_t columns) {
+  void AppendRow(const ZText* cells, uint32_t columns) {
     // At most two units for each of a cell's, its quotation marks and the
     // separator or carriage return after it.
     size_t most = 1;
@@ -131,13 +130,15 @@ class ZBlockWriter {
   // Writes the first `count` units of the buffer to the stream, low byte first.
   void Write(size_t count) {
     if (!HostIsLittleEndian()) {
-      for (size_t i = 0; i < count; ++i) mBuffer[i] = static_cast<ZChar>((mBuffer[i] >> 8) | (mBuffer[i] << 8));
+      for (size_t i = 0; i < count; ++i)
+        mBuffer[i] = static_cast<ZChar>((mBuffer[i] >> 8) | (mBuffer[i] << 8));
     }
-    mFile->write(reinterpret_cast<const char*>(mBuffer.get()), static_cast<std::streamsize>(count * sizeof(ZChar)));
+    mFile->write(reinterpret_cast<const char*>(mBuffer.get()),
+                 static_cast<std::streamsize>(count * sizeof(ZChar)));
   }
 
   // AppendRow for a row too long for one block, field by field.
-  void AppendLongRow(const Text* cells, uint32_t columns) {
+  void AppendLongRow(const ZText* cells, uint32_t columns) {
     for (uint32_t c = 0; c < columns; ++c) {
       if (c > 0) AppendUnit(kFieldSeparator);
       AppendField(cells[c]);
@@ -146,7 +147,7 @@ class ZBlockWriter {
   }
 
   // Appends `cell` as a quoted field.
-  void AppendField(const Text& cell) {
+  void AppendField(const ZText& cell) {
     if (2 * cell.size() + 2 > kBlockUnits) return AppendLongField(cell);
     mUsed = static_cast<size_t>(StoreField(cell, mBuffer.get() + mUsed) - mBuffer.get());
     WriteFullBlock();
@@ -156,7 +157,7 @@ class ZBlockWriter {
   // units and two: between quotation marks, each of its own quotation marks
   // doubled, line feeds as carriage returns, nothing else escaped. Returns the
   // place after it.
-  static ZChar* StoreField(const Text& cell, ZChar* out) {
+  static ZChar* StoreField(const ZText& cell, ZChar* out) {
     *out++ = kQuote;
     out = StoreEscaped(cell.data(), cell.size(), out);
     *out++ = kQuote;
@@ -222,7 +223,7 @@ class ZBlockWriter {
 
   // AppendField for a cell too long for one block: runs of units that need no
   // escape are copied whole, across blocks.
-  void AppendLongField(const Text& cell) {
+  void AppendLongField(const ZText& cell) {
     AppendUnit(kQuote);
     const ZChar* run = cell.data();
     const ZChar* const end = run + cell.size();
@@ -275,7 +276,7 @@ void EncodeTable(uint32_t rows, uint32_t columns, const ZRowCells& rowCells, std
 bool ZCSVTable::Save(const ZChar* path) {
   if (path == nullptr || path[0] == 0) return false;
 
-  Text target(path);
+  ZText target(path);
   if (!EndsInCsv(target)) target += TAVREL_TEXT(".csv");
   // EncodeTable asks for a row's cells rows before it encodes them, and
   // finding them takes the row object from memory: that one is fetched
@@ -286,5 +287,6 @@ bool ZCSVTable::Save(const ZChar* path) {
     return mRows[row]->data();
   };
   const uint32_t rows = MaxRows(), columns = MaxColumns();
-  return NFile::SaveFile(target, [&](std::ostream* out) { NWriter::EncodeTable(rows, columns, rowCells, out); });
+  return NFile::SaveFile(target,
+                         [&](std::ostream* out) { NWriter::EncodeTable(rows, columns, rowCells, out); });
 }

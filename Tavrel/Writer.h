@@ -6,6 +6,7 @@
 #ifndef TAVREL_TAVREL_WRITER_H_
 #define TAVREL_TAVREL_WRITER_H_
 
+#include <Tavrel/Char.h>
 #include <Tavrel/Tavrel.h>
 
 #include <cstddef>
@@ -13,8 +14,6 @@
 #include <functional>
 #include <ostream>
 #include <string>
-
-#include "Tavrel/Text.h"
 
 namespace NWriter {
 

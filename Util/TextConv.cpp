@@ -56,7 +56,7 @@ const ZChar* ANSIToWide(const char* pANSIString) {
   return converted;
 }
 
-bool AppendToWString(uint32_t codePage, const char* bytes, size_t size, std::basic_string<ZChar>* text) {
+bool AppendToWString(uint32_t codePage, const char* bytes, size_t size, ZText* text) {
   // Counts are signed 32-bit all the way down: a longer input fails whole
   // rather than converting a truncated part.
   if (size > static_cast<size_t>(kMaxCount)) return false;
@@ -68,17 +68,17 @@ bool AppendToWString(uint32_t codePage, const char* bytes, size_t size, std::bas
   return true;
 }
 
-std::basic_string<ZChar> ConvertToWString(uint32_t codePage, const char* bytes, size_t size) {
-  std::basic_string<ZChar> result;
+ZText ConvertToWString(uint32_t codePage, const char* bytes, size_t size) {
+  ZText result;
   AppendToWString(codePage, bytes, size, &result);
   return result;
 }
 
-std::basic_string<ZChar> ANSIToWString(const std::string& bytes) {
+ZText ANSIToWString(const std::string& bytes) {
   return ConvertToWString(kCodePageANSI, bytes.data(), bytes.size());
 }
 
-std::basic_string<ZChar> UTF8ToWString(const std::string& bytes) {
+ZText UTF8ToWString(const std::string& bytes) {
   return ConvertToWString(kCodePageUTF8, bytes.data(), bytes.size());
 }
 

@@ -34,18 +34,18 @@ const ZChar* ANSIToWide(const char* pANSIString);
 // All bytes of `bytes` converted from code page 1252 / UTF-8 into a new
 // string; empty when there are no bytes or the conversion fails. Each
 // maximal ill-formed UTF-8 subsequence becomes one U+FFFD.
-std::basic_string<ZChar> ANSIToWString(const std::string& bytes);
-std::basic_string<ZChar> UTF8ToWString(const std::string& bytes);
+ZText ANSIToWString(const std::string& bytes);
+ZText UTF8ToWString(const std::string& bytes);
 
 // `size` bytes at `bytes` converted from `codePage` into a new string, as the
 // two above; empty on failure, also when `size` exceeds the largest signed
 // 32-bit count (nothing is read then).
-std::basic_string<ZChar> ConvertToWString(uint32_t codePage, const char* bytes, size_t size);
+ZText ConvertToWString(uint32_t codePage, const char* bytes, size_t size);
 
 // Appends `size` bytes at `bytes`, converted from `codePage`, to `text`.
 // Returns false, leaving `text` as it was, where ConvertToWString gives an
 // empty string.
-bool AppendToWString(uint32_t codePage, const char* bytes, size_t size, std::basic_string<ZChar>* text);
+bool AppendToWString(uint32_t codePage, const char* bytes, size_t size, ZText* text);
 
 // Stores the provider every conversion borrows its buffer from; the caller
 // keeps ownership. Null makes every conversion report "mpBuffers".

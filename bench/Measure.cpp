@@ -15,8 +15,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 #include <string>
 
 #include "Tavrel/BlockLoader.h"
@@ -24,8 +24,6 @@
 #include "Util/TextConv.h"
 
 namespace {
-
-typedef std::basic_string<ZChar> Text;
 
 const char kUsage[] =
     "usage: tavrel_measure load FILE [--reference]\n"
@@ -49,10 +47,11 @@ int TimeAndReport(Table* table, const char* resultName, Operation operation) {
   const bool succeeded = operation();
   const double cpuSeconds = static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("{\"seconds\": %.6f, \"cpu_seconds\": %.6f, \"%s\": %s, \"rows\": %u, \"columns\": %u, "
-              "\"peak_mb\": %.1f}\n",
-              seconds, cpuSeconds, resultName, succeeded ? "true" : "false", table->MaxRows(), table->MaxColumns(),
-              PeakMegabytes());
+  std::printf(
+      "{\"seconds\": %.6f, \"cpu_seconds\": %.6f, \"%s\": %s, \"rows\": %u, \"columns\": %u, "
+      "\"peak_mb\": %.1f}\n",
+      seconds, cpuSeconds, resultName, succeeded ? "true" : "false", table->MaxRows(), table->MaxColumns(),
+      PeakMegabytes());
   return succeeded ? 0 : 1;
 }
 
@@ -76,7 +75,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   // Arguments are UTF-8; the table takes UTF-16 paths.
-  const Text path = UTF8ToWString(argv[2]);
+  const ZText path = UTF8ToWString(argv[2]);
   ZCSVTable table;
   if (matcherAlone) {
     // What Load does with the matcher alone: the same rows, built alike.
@@ -92,6 +91,6 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavrel_measure: cannot load %s\n", argv[2]);
     return 1;
   }
-  const Text out = UTF8ToWString(argv[3]);
+  const ZText out = UTF8ToWString(argv[3]);
   return TimeAndReport(&table, "saved", [&] { return table.Save(out.c_str()); });
 }

@@ -25,16 +25,26 @@
 
 namespace {
 
-typedef std::basic_string<ZChar> Text;
-
 // About `bytes` of UTF-8 CSV with a byte-order mark and CR LF line ends: eight
 // fields a row, Latin, Greek and symbols, about one field in seven quoted,
 // some of those holding ";", line breaks and doubled quotation marks.
 std::string MixedCsv(size_t bytes) {
   static const char* const kFields[] = {
-      "alpha", "Z\xC3\xBCrich", "na\xC3\xAFve caf\xC3\xA9", "12345", "3.14159", "\xCE\xB1\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1",
-      "", "x", "100 \xE2\x82\xAC", "Stra\xC3\x9F" "e 7", "\xE2\x86\x92 next", "Brand\xE2\x84\xA2",
-      "\"quoted; with \"\"marks\"\"\r\nand a line\"", "\"a;b\"",
+      "alpha",
+      "Z\xC3\xBCrich",
+      "na\xC3\xAFve caf\xC3\xA9",
+      "12345",
+      "3.14159",
+      "\xCE\xB1\xCE\xB8\xCE\xAE\xCE\xBD\xCE\xB1",
+      "",
+      "x",
+      "100 \xE2\x82\xAC",
+      "Stra\xC3\x9F"
+      "e 7",
+      "\xE2\x86\x92 next",
+      "Brand\xE2\x84\xA2",
+      "\"quoted; with \"\"marks\"\"\r\nand a line\"",
+      "\"a;b\"",
   };
   const size_t kinds = sizeof kFields / sizeof kFields[0];
   std::mt19937 random(7);
@@ -60,12 +70,12 @@ struct Data {
     path = std::filesystem::temp_directory_path() / "tavrel-stage-bench.csv";
     std::ofstream(path, std::ios::binary).write(csv.data(), static_cast<std::streamsize>(csv.size()));
     const std::u16string name = path.u16string();
-    loaded.Load(Text(name.begin(), name.end()).c_str());
+    loaded.Load(ZText(name.begin(), name.end()).c_str());
   }
   ~Data() { std::filesystem::remove(path); }
 
   std::string csv;
-  Text decoded;
+  ZText decoded;
   std::filesystem::path path;
   ZCSVTable loaded;
 };
@@ -90,7 +100,7 @@ void Decode(benchmark::State& state) {
 }
 
 void Scan(benchmark::State& state) {
-  const Text& text = TheData().decoded;
+  const ZText& text = TheData().decoded;
   for (auto _ : state) {
     size_t matches = 0;
     NRecordScanner::ZScanner scanner(';', NMatcher::StackLayout());
@@ -117,7 +127,7 @@ class ZCountingSink final : public NTableWalk::ZTableSink {
 void SplitAndWalk(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    Text text = TheData().decoded;
+    ZText text = TheData().decoded;
     state.ResumeTiming();
     ZCountingSink sink;
     benchmark::DoNotOptimize(NTesting::LoadText(&text, ';', NBlockLoader::ZSplit::kScanner, &sink));
@@ -131,7 +141,7 @@ void SplitAndWalk(benchmark::State& state) {
 void ScanAndFill(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    Text text = TheData().decoded;
+    ZText text = TheData().decoded;
     auto table = std::make_unique<ZCSVTable>();
     state.ResumeTiming();
     benchmark::DoNotOptimize(NTesting::LoadText(&text, ';', NBlockLoader::ZSplit::kScanner, table.get()));
@@ -145,7 +155,7 @@ void ScanAndFill(benchmark::State& state) {
 void MatcherSplit(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    Text text = TheData().decoded;
+    ZText text = TheData().decoded;
     NMatcher::ZTokenList tokens;
     state.ResumeTiming();
     NMatcher::SplitRecords(&text, ';', &tokens);
@@ -156,7 +166,7 @@ void MatcherSplit(benchmark::State& state) {
 
 void Load(benchmark::State& state) {
   const std::u16string name = TheData().path.u16string();
-  const Text path(name.begin(), name.end());
+  const ZText path(name.begin(), name.end());
   for (auto _ : state) {
     auto table = std::make_unique<ZCSVTable>();
     benchmark::DoNotOptimize(table->Load(path.c_str()));
@@ -169,7 +179,7 @@ void Load(benchmark::State& state) {
 
 void Save(benchmark::State& state) {
   const std::u16string name = (TheData().path.parent_path() / "tavrel-stage-bench-saved.csv").u16string();
-  const Text path(name.begin(), name.end());
+  const ZText path(name.begin(), name.end());
   for (auto _ : state) benchmark::DoNotOptimize(TheData().loaded.Save(path.c_str()));
   CountBytes(state);
   std::filesystem::remove(std::filesystem::path(name));

@@ -78,11 +78,13 @@ int main(int argc, char** argv) {
 
   const double cells = double(rows) * columns;
   std::printf(
-      "{\"file_bytes\": %.0f, \"rows\": %u, \"columns\": %u, \"reservable_mb\": %.1f, \"largest_piece_mb\": %.1f, "
-      "\"heap_per_row\": %.1f, \"heap_per_cell\": %.2f, \"heap_per_file_byte\": %.2f, \"row_without_cells\": %.1f, "
+      "{\"file_bytes\": %.0f, \"rows\": %u, \"columns\": %u, \"reservable_mb\": %.1f, \"largest_piece_mb\": "
+      "%.1f, "
+      "\"heap_per_row\": %.1f, \"heap_per_cell\": %.2f, \"heap_per_file_byte\": %.2f, \"row_without_cells\": "
+      "%.1f, "
       "\"empty_cell\": %.2f, \"text_per_cell\": %.2f}\n",
-      double(std::filesystem::file_size(file)), rows, columns, reservable / 1048576, largest / 1048576, loaded / rows,
-      loaded / cells, loaded / std::filesystem::file_size(file), withoutCells / rows, (emptyCells - withoutCells) / cells,
-      (loaded - emptyCells) / cells);
+      double(std::filesystem::file_size(file)), rows, columns, reservable / 1048576, largest / 1048576,
+      loaded / rows, loaded / cells, loaded / std::filesystem::file_size(file), withoutCells / rows,
+      (emptyCells - withoutCells) / cells, (loaded - emptyCells) / cells);
   return 0;
 }

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (uint32_t row = 0; row < rows; ++row) {
       for (uint32_t column = 0; column < columns; ++column) {
         Check(table.Get(row, column) != outside);
-        Check(std::basic_string<ZChar>(table.Get(row, column)) == copy.Get(row, column));
+        Check(ZText(table.Get(row, column)) == copy.Get(row, column));
       }
     }
   }

@@ -36,7 +36,6 @@
 
 namespace {
 
-typedef std::basic_string<ZChar> Text;
 using NBlockLoader::ZSplit;
 using NRecordScanner::ZRefusal;
 
@@ -46,7 +45,7 @@ void Check(bool condition) {
 
 // The matcher's tokens, each cut at its first NUL as it stores them; false
 // when it gives up.
-bool MatcherTokens(Text text, ZChar separator, std::vector<Text>* tokens) {
+bool MatcherTokens(ZText text, ZChar separator, std::vector<ZText>* tokens) {
   NMatcher::ZTokenList list;
   try {
     NMatcher::SplitRecords(&text, separator, &list);
@@ -61,7 +60,8 @@ bool MatcherTokens(Text text, ZChar separator, std::vector<Text>* tokens) {
 // limit, and its matches and their states, which must be the matcher's own
 // counts, here and in parts cut after the LFs the input's bytes choose; the
 // matcher fails under a limit just below the scanner's least.
-bool ScannerTokens(Text text, ZChar separator, const uint8_t* data, size_t size, std::vector<Text>* tokens) {
+bool ScannerTokens(ZText text, ZChar separator, const uint8_t* data, size_t size,
+                   std::vector<ZText>* tokens) {
   if (text.empty()) return true;
   if (text.back() != '\n') text.push_back('\n');
   NScannerSplits::ZScanned whole(separator, NMatcher::StackLayout());
@@ -87,7 +87,7 @@ bool ScannerTokens(Text text, ZChar separator, const uint8_t* data, size_t size,
   if (matcher.refusal != ZRefusal::kNone) return false;
   for (const NScannerSplits::ZSearch& search : whole.searches) {
     tokens->push_back(text.substr(search.begin, search.end - search.begin).c_str());
-    tokens->push_back(Text(1, text[search.end]));
+    tokens->push_back(ZText(1, text[search.end]));
   }
   return true;
 }
@@ -95,7 +95,7 @@ bool ScannerTokens(Text text, ZChar separator, const uint8_t* data, size_t size,
 // The places of the fields of `text`, each field's begin, end and quotation,
 // then whether the split succeeded (with no places when it failed): those
 // TraceSplit reports through kScanner, the matcher's own through kMatcher.
-std::vector<size_t> TraceThrough(ZSplit split, Text text, ZChar separator) {
+std::vector<size_t> TraceThrough(ZSplit split, ZText text, ZChar separator) {
   std::vector<size_t> places;
   if (text.empty()) return places;
   if (text.back() != '\n') text.push_back('\n');
@@ -121,16 +121,16 @@ std::vector<size_t> TraceThrough(ZSplit split, Text text, ZChar separator) {
 }
 
 // Every cell of `table`, with its result and shape.
-std::vector<Text> Outcome(bool loaded, ZCSVTable& table) {
-  std::vector<Text> cells = {Text(1, loaded ? '1' : '0'), Text(1, ZChar(table.MaxRows())),
-                             Text(1, ZChar(table.MaxColumns()))};
+std::vector<ZText> Outcome(bool loaded, ZCSVTable& table) {
+  std::vector<ZText> cells = {ZText(1, loaded ? '1' : '0'), ZText(1, ZChar(table.MaxRows())),
+                              ZText(1, ZChar(table.MaxColumns()))};
   for (uint32_t row = 0; row < table.MaxRows(); ++row) {
     for (uint32_t column = 0; column < table.MaxColumns(); ++column) cells.push_back(table.Get(row, column));
   }
   return cells;
 }
 
-std::vector<Text> LoadThrough(ZSplit split, Text text, int32_t separatorId) {
+std::vector<ZText> LoadThrough(ZSplit split, ZText text, int32_t separatorId) {
   ZCSVTable table(2, 2);
   table.SetSeparator(separatorId);
   const bool loaded = NTesting::LoadText(&text, table.GetSeparator(separatorId), split, &table);
@@ -146,7 +146,7 @@ class ZTableBuilder final : public NTableWalk::ZTableSink {
 
   bool Record(const NTableWalk::ZField* fields, size_t count) override {
     if (mRows.empty()) mWidth = std::max<size_t>(count, 1);
-    std::vector<Text> row;
+    std::vector<ZText> row;
     for (size_t i = 0; i < count; ++i) {
       const NTableWalk::ZField& field = fields[i];
       Check(field.value[field.length] == 0 && std::char_traits<ZChar>::length(field.value) == field.length);
@@ -159,33 +159,34 @@ class ZTableBuilder final : public NTableWalk::ZTableSink {
   void Commit() override {
     mTable->Init(static_cast<uint32_t>(mRows.size()), static_cast<uint32_t>(mWidth));
     for (uint32_t row = 0; row < mRows.size(); ++row) {
-      for (uint32_t column = 0; column < mWidth; ++column) Check(mTable->Set(row, column, mRows[row][column].c_str()));
+      for (uint32_t column = 0; column < mWidth; ++column)
+        Check(mTable->Set(row, column, mRows[row][column].c_str()));
     }
   }
 
  private:
   ZCSVTable* const mTable;
-  std::vector<std::vector<Text>> mRows;
+  std::vector<std::vector<ZText>> mRows;
   size_t mWidth = 0;
 };
 
 // Load's table and result through a ZBlockLoader handed `text` in pieces of
 // `sizes` units in turn, Take after each piece (the last one only when
 // `takeLast`), then Finish. Every Take may only erase from the front.
-std::vector<Text> LoadInPieces(const Text& text, int32_t separatorId, const std::vector<size_t>& sizes,
-                               bool takeLast) {
+std::vector<ZText> LoadInPieces(const ZText& text, int32_t separatorId, const std::vector<size_t>& sizes,
+                                bool takeLast) {
   ZCSVTable table(2, 2);
   table.SetSeparator(separatorId);
   ZTableBuilder builder(&table);
   NBlockLoader::ZBlockLoader loader(table.GetSeparator(separatorId), ZSplit::kScanner, &builder);
-  Text held;
+  ZText held;
   size_t at = 0;
   for (size_t piece = 0; at < text.size(); ++piece) {
     const size_t size = std::min(sizes[piece % sizes.size()], text.size() - at);
     held.append(text, at, size);
     at += size;
     if (at == text.size() && !takeLast) break;
-    const Text given = held;
+    const ZText given = held;
     loader.Take(&held);
     Check(held.size() <= given.size() && given.compare(given.size() - held.size(), held.size(), held) == 0);
   }
@@ -196,9 +197,10 @@ std::vector<Text> LoadInPieces(const Text& text, int32_t separatorId, const std:
 
 // ZCSVTable::Load of `text` saved as UTF-16LE, which reads back as `text`
 // once every CR is a LF: the file's line ends are CR.
-std::vector<Text> LoadFile(const Text& text, int32_t separatorId) {
-  static const std::filesystem::path file = std::filesystem::temp_directory_path() /
-                                            ("tavrel-split-fuzzer-" + std::to_string(std::random_device()()) + ".csv");
+std::vector<ZText> LoadFile(const ZText& text, int32_t separatorId) {
+  static const std::filesystem::path file =
+      std::filesystem::temp_directory_path() /
+      ("tavrel-split-fuzzer-" + std::to_string(std::random_device()()) + ".csv");
   std::string bytes = "\xFF\xFE";
   for (ZChar unit : text) {
     if (unit == '\n') unit = '\r';
@@ -209,7 +211,7 @@ std::vector<Text> LoadFile(const Text& text, int32_t separatorId) {
   ZCSVTable table(2, 2);
   table.SetSeparator(separatorId);
   const std::u16string name = file.u16string();
-  const bool loaded = table.Load(Text(name.begin(), name.end()).c_str());
+  const bool loaded = table.Load(ZText(name.begin(), name.end()).c_str());
   std::filesystem::remove(file);
   return Outcome(loaded, table);
 }
@@ -221,26 +223,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)providerSet;
   // U+0100, a CJK ideograph, a high surrogate and U+FFFF.
   static const ZChar kWide[] = {0x0100, 0x4E00, 0xD800, 0xFFFF};
-  Text text;
+  ZText text;
   for (size_t i = 0; i < size; ++i) text.push_back(data[i] >= 0xFC ? kWide[data[i] - 0xFC] : ZChar(data[i]));
   ZCSVTable catalogue;
   for (int32_t id = 0; id < 6; ++id) {
     const ZChar separator = catalogue.GetSeparator(id);
-    std::vector<Text> matched;
-    std::vector<Text> scanned;
+    std::vector<ZText> matched;
+    std::vector<ZText> scanned;
     const bool matcherSplit = MatcherTokens(text, separator, &matched);
     Check(ScannerTokens(text, separator, data, size, &scanned) == matcherSplit);
     Check(scanned == matched);
-    const std::vector<Text> loaded = LoadThrough(ZSplit::kMatcher, text, id);
+    const std::vector<ZText> loaded = LoadThrough(ZSplit::kMatcher, text, id);
     Check(LoadThrough(ZSplit::kScanner, text, id) == loaded);
     // Pieces of sizes the input's first bytes choose, and of one unit each.
     const uint8_t a = size > 0 ? data[0] : 0;
     const uint8_t b = size > 1 ? data[1] : 0;
     const uint8_t c = size > 2 ? data[2] : 0;
-    Check(LoadInPieces(text, id, {size_t(1 + a % 16), size_t(1 + b % 64), size_t(1 + c % 5)}, a >= 0x80) == loaded);
+    Check(LoadInPieces(text, id, {size_t(1 + a % 16), size_t(1 + b % 64), size_t(1 + c % 5)}, a >= 0x80) ==
+          loaded);
     Check(LoadInPieces(text, id, {1}, true) == loaded);
     Check(TraceThrough(ZSplit::kScanner, text, separator) == TraceThrough(ZSplit::kMatcher, text, separator));
-    Text lineFeeds = text;
+    ZText lineFeeds = text;
     std::replace(lineFeeds.begin(), lineFeeds.end(), ZChar('\r'), ZChar('\n'));
     Check(LoadFile(lineFeeds, id) == LoadThrough(ZSplit::kScanner, lineFeeds, id));
   }

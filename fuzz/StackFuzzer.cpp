@@ -21,19 +21,18 @@
 
 namespace {
 
-typedef std::basic_string<ZChar> Text;
-
 void Check(bool condition) {
   if (!condition) std::abort();
 }
 
 // The text the input's bytes stand for.
-Text Expand(const uint8_t* data, size_t size) {
-  static const Text kKinds[] = {TAVREL_TEXT("\"\""), TAVREL_TEXT("a"), TAVREL_TEXT("\x4E00"), TAVREL_TEXT("\""),
-                                TAVREL_TEXT(";"), TAVREL_TEXT("\n"), TAVREL_TEXT("a\"\""), TAVREL_TEXT("\x4E00\"\"")};
-  Text text;
+ZText Expand(const uint8_t* data, size_t size) {
+  static const ZText kKinds[] = {TAVREL_TEXT("\"\""),  TAVREL_TEXT("a"),         TAVREL_TEXT("\x4E00"),
+                                 TAVREL_TEXT("\""),    TAVREL_TEXT(";"),         TAVREL_TEXT("\n"),
+                                 TAVREL_TEXT("a\"\""), TAVREL_TEXT("\x4E00\"\"")};
+  ZText text;
   for (size_t i = 0; i < size; ++i) {
-    const Text& unit = kKinds[data[i] & 7];
+    const ZText& unit = kKinds[data[i] & 7];
     // Separators and LFs stay single: long runs are what fills the stack.
     const size_t count = unit.size() == 1 && (unit[0] == ';' || unit[0] == '\n') ? 1 : (data[i] >> 3) + 1;
     for (size_t k = 0; k < count; ++k) text += unit;
@@ -43,13 +42,15 @@ Text Expand(const uint8_t* data, size_t size) {
 
 // The scanner's refusal of `text` under `stateLimit`, fed whole or in parts
 // cut after every LF; the matches' states in `states`.
-NRecordScanner::ZRefusal Scan(const Text& text, bool inParts, uint64_t stateLimit, std::vector<uint64_t>* states) {
+NRecordScanner::ZRefusal Scan(const ZText& text, bool inParts, uint64_t stateLimit,
+                              std::vector<uint64_t>* states) {
   NRecordScanner::ZScanner scanner(';', NMatcherProbe::Layout());
   size_t origin = 0;
   const auto keep = [&](const NRecordScanner::ZMatch& match) { states->push_back(match.states); };
   if (inParts) {
     for (size_t at = 0; at + 1 < text.size() && !scanner.Stopped(); ++at) {
-      if (text[at] == '\n') origin += scanner.Scan(text.data() + origin, origin, at + 1 - origin, false, keep);
+      if (text[at] == '\n')
+        origin += scanner.Scan(text.data() + origin, origin, at + 1 - origin, false, keep);
     }
   }
   scanner.Scan(text.data() + origin, origin, text.size() - origin, true, keep);
@@ -57,7 +58,7 @@ NRecordScanner::ZRefusal Scan(const Text& text, bool inParts, uint64_t stateLimi
 }
 
 // The scanner against the matcher under `stateLimit` (0: the matcher's own).
-void Compare(Text text, uint64_t stateLimit) {
+void Compare(ZText text, uint64_t stateLimit) {
   const NMatcherProbe::ZSplit matcher = NMatcherProbe::Split(text, ';', stateLimit);
   if (!text.empty() && text.back() != '\n') text.push_back('\n');
   for (bool inParts : {false, true}) {
@@ -71,7 +72,7 @@ void Compare(Text text, uint64_t stateLimit) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const Text text = Expand(data, size);
+  const ZText text = Expand(data, size);
   Compare(text, 0);
   // A limit the input's first bytes choose, low enough for the count to reach
   // it before or after the stack runs out.

@@ -72,6 +72,7 @@ packages=(
   libbenchmark-dev
   dpkg-dev  # dpkg-shlibdeps: the .deb's dependencies
   file      # CPack's DEB generator finds the programs and libraries to give dpkg-shlibdeps with it
+  clang-format-14  # scripts/check-format.sh
 )
 
 case "${1:-}" in

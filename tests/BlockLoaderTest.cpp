@@ -3,6 +3,8 @@
 // the same logged error, and no commit where the matcher leaves the table
 // alone, with the matcher's limits for the whole text.
 
+#include "Tavrel/BlockLoader.h"
+
 #include <Tavrel/Tavrel.h>
 #include <gtest/gtest.h>
 
@@ -11,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "Tavrel/BlockLoader.h"
 #include "Tavrel/Load.h"
 #include "Tavrel/Matcher.h"
 #include "tests/LoadOutcome.h"
@@ -23,19 +24,18 @@ namespace {
 
 using NBlockLoader::ZSplit;
 using NLoadOutcome::LogCapture;
-using NSplitTexts::Repeat;
-using NSplitTexts::StrayQuoteRun;
 using NSplitTexts::kSeparators;
 using NSplitTexts::kTrickyTexts;
+using NSplitTexts::Repeat;
+using NSplitTexts::StrayQuoteRun;
 using NTableFiles::Cells;
 using NTableFiles::CellsOf;
 using NTableFiles::MarkedTable;
-using NTableFiles::Text;
 
 // A literal with the NULs inside it.
 template <size_t N>
-Text WithNuls(const ZChar (&literal)[N]) {
-  return Text(literal, N - 1);
+ZText WithNuls(const ZChar (&literal)[N]) {
+  return ZText(literal, N - 1);
 }
 
 // Everything a split did to its table: the records it committed (a refused
@@ -45,22 +45,23 @@ Text WithNuls(const ZChar (&literal)[N]) {
 // before a failure are the sink's own business: a table never sees them.
 struct Outcome {
   bool loaded = false;
-  std::vector<std::vector<Text>> records;
+  std::vector<std::vector<ZText>> records;
   int commits = 0;
   Cells table;
-  std::vector<Text> logged;
+  std::vector<ZText> logged;
   bool fieldsWellFormed = true;
   bool consumed = false;
 
   bool operator==(const Outcome& other) const {
-    return loaded == other.loaded && records == other.records && commits == other.commits && table == other.table &&
-           logged == other.logged && fieldsWellFormed == other.fieldsWellFormed && consumed == other.consumed;
+    return loaded == other.loaded && records == other.records && commits == other.commits &&
+           table == other.table && logged == other.logged && fieldsWellFormed == other.fieldsWellFormed &&
+           consumed == other.consumed;
   }
 };
 
 std::ostream& operator<<(std::ostream& out, const Outcome& outcome) {
-  return out << "{loaded " << outcome.loaded << ", " << outcome.records.size() << " records, " << outcome.commits
-             << " commits, table " << testing::PrintToString(outcome.table) << ", logged "
+  return out << "{loaded " << outcome.loaded << ", " << outcome.records.size() << " records, "
+             << outcome.commits << " commits, table " << testing::PrintToString(outcome.table) << ", logged "
              << testing::PrintToString(outcome.logged) << ", fields well formed " << outcome.fieldsWellFormed
              << ", consumed " << outcome.consumed << "}";
 }
@@ -73,7 +74,7 @@ class RecordingSink final : public NTableWalk::ZTableSink {
   explicit RecordingSink(Outcome* outcome) : mOutcome(outcome) {}
 
   bool Record(const NTableWalk::ZField* fields, size_t count) override {
-    std::vector<Text> record;
+    std::vector<ZText> record;
     for (size_t i = 0; i < count; ++i) {
       const NTableWalk::ZField& field = fields[i];
       if (field.value[field.length] != 0 || std::char_traits<ZChar>::length(field.value) != field.length) {
@@ -90,8 +91,8 @@ class RecordingSink final : public NTableWalk::ZTableSink {
     ++mOutcome->commits;
     mOutcome->records = mRecords;
     Cells table;
-    for (const std::vector<Text>& record : mRecords) {
-      std::vector<Text> row(record.begin(), record.begin() + std::min(record.size(), mWidth));
+    for (const std::vector<ZText>& record : mRecords) {
+      std::vector<ZText> row(record.begin(), record.begin() + std::min(record.size(), mWidth));
       row.resize(mWidth);
       table.push_back(row);
     }
@@ -100,7 +101,7 @@ class RecordingSink final : public NTableWalk::ZTableSink {
 
  private:
   Outcome* const mOutcome;
-  std::vector<std::vector<Text>> mRecords;
+  std::vector<std::vector<ZText>> mRecords;
   size_t mWidth = 0;
 };
 
@@ -113,7 +114,7 @@ Outcome Started() {
 }
 
 // LoadText of the whole of `text` through `split`.
-Outcome LoadWhole(ZSplit split, Text text, ZChar separator) {
+Outcome LoadWhole(ZSplit split, ZText text, ZChar separator) {
   Outcome outcome = Started();
   {
     const LogCapture log(&outcome.logged);
@@ -128,10 +129,10 @@ Outcome LoadWhole(ZSplit split, Text text, ZChar separator) {
 // between the ascending positions `cuts` are appended one at a time, each
 // but the last followed by Take, the last by Finish. `erasedFromFront`
 // tells whether every Take left the end of what it was given.
-Outcome LoadInPieces(const Text& text, ZChar separator, const std::vector<size_t>& cuts,
+Outcome LoadInPieces(const ZText& text, ZChar separator, const std::vector<size_t>& cuts,
                      bool* erasedFromFront = nullptr) {
   Outcome outcome = Started();
-  Text held;
+  ZText held;
   {
     const LogCapture log(&outcome.logged);
     RecordingSink sink(&outcome);
@@ -144,13 +145,13 @@ Outcome LoadInPieces(const Text& text, ZChar separator, const std::vector<size_t
         loader.Take(&held);
         continue;
       }
-      const Text given = held;
+      const ZText given = held;
       loader.Take(&held);
       if (held.size() > given.size() || given.compare(given.size() - held.size(), held.size(), held) != 0) {
         *erasedFromFront = false;
       }
     }
-    held.append(text, from, Text::npos);
+    held.append(text, from, ZText::npos);
     outcome.loaded = loader.Finish(&held);
   }
   outcome.consumed = held.empty();
@@ -165,7 +166,7 @@ std::vector<size_t> CutsEvery(size_t piece, size_t length) {
 }
 
 // Whether the matcher splits `text` without giving up.
-bool MatcherPasses(Text text) {
+bool MatcherPasses(ZText text) {
   NMatcher::ZTokenList tokens;
   try {
     NMatcher::SplitRecords(&text, ';', &tokens);
@@ -177,7 +178,7 @@ bool MatcherPasses(Text text) {
 
 // Texts whose cuts fall inside quoted fields with line breaks, around a
 // record wider than the first, beside NULs and before a missing last LF.
-const Text kCutTexts[] = {
+const ZText kCutTexts[] = {
     TAVREL_TEXT("id;note\n1;\"one\ntwo\n\nthree\";x\n2;\"\"\"q\"\"\nr\"\n"),
     TAVREL_TEXT("a;b\nc;\"d\ne\";f\ng;h\n"),
     TAVREL_TEXT("a\n\"b\nc\";d\ne\n"),
@@ -199,9 +200,9 @@ const Text kCutTexts[] = {
 // empty first piece makes two; an empty last one leaves Finish what the
 // last Take left) loads as the matcher alone loads the whole text.
 TEST(BlockLoaderTest, PiecesCutAnywhereLoadAsTheWholeText) {
-  std::vector<Text> texts(std::begin(kTrickyTexts), std::end(kTrickyTexts));
+  std::vector<ZText> texts(std::begin(kTrickyTexts), std::end(kTrickyTexts));
   texts.insert(texts.end(), std::begin(kCutTexts), std::end(kCutTexts));
-  for (const Text& text : texts) {
+  for (const ZText& text : texts) {
     for (ZChar separator : kSeparators) {
       const Outcome matcher = LoadWhole(ZSplit::kMatcher, text, separator);
       EXPECT_TRUE(matcher.fieldsWellFormed);
@@ -211,7 +212,8 @@ TEST(BlockLoaderTest, PiecesCutAnywhereLoadAsTheWholeText) {
           const Outcome pieces = LoadInPieces(text, separator, {first, second}, &erasedFromFront);
           EXPECT_EQ(pieces, matcher) << testing::PrintToString(text) << " at " << int(separator) << " cut at "
                                      << first << " and " << second;
-          EXPECT_TRUE(erasedFromFront) << testing::PrintToString(text) << " cut at " << first << " and " << second;
+          EXPECT_TRUE(erasedFromFront)
+              << testing::PrintToString(text) << " cut at " << first << " and " << second;
         }
       }
     }
@@ -222,16 +224,17 @@ TEST(BlockLoaderTest, PiecesCutAnywhereLoadAsTheWholeText) {
 // 45,000 states in one search: wherever the text is cut, the search is
 // decided in Take or in Finish as in the whole text.
 TEST(BlockLoaderTest, CostlySearchAtAnyCutLoadsAsTheWholeText) {
-  const Text run = Repeat(TAVREL_TEXT("a"), 300) + TAVREL_TEXT("\"");
-  const Text texts[] = {
+  const ZText run = Repeat(TAVREL_TEXT("a"), 300) + TAVREL_TEXT("\"");
+  const ZText texts[] = {
       TAVREL_TEXT("id;name\n") + run + TAVREL_TEXT("\nx;\"y\nz\"\n1;2\n"),
       TAVREL_TEXT("a;\"b\nc\"\nd;") + run + TAVREL_TEXT(";\"e\n\"\"f\"\nx;y;z\n\"g"),
   };
-  for (const Text& text : texts) {
+  for (const ZText& text : texts) {
     for (ZChar separator : kSeparators) {
       const Outcome matcher = LoadWhole(ZSplit::kMatcher, text, separator);
       for (size_t cut = 0; cut <= text.size(); ++cut) {
-        for (const std::vector<size_t>& cuts : {std::vector<size_t>{cut}, std::vector<size_t>{cut, text.size()}}) {
+        for (const std::vector<size_t>& cuts :
+             {std::vector<size_t>{cut}, std::vector<size_t>{cut, text.size()}}) {
           EXPECT_EQ(LoadInPieces(text, separator, cuts), matcher)
               << testing::PrintToString(text) << " at " << int(separator) << " cut at " << cut << " of "
               << cuts.size() + 1 << " pieces";
@@ -243,13 +246,13 @@ TEST(BlockLoaderTest, CostlySearchAtAnyCutLoadsAsTheWholeText) {
 
 // A record line of the kind the benchmarks load, with a quoted field that
 // breaks lines and holds doubled quotation marks.
-Text Record(size_t row) {
-  const Text number = NTableFiles::Widen(std::to_string(row));
+ZText Record(size_t row) {
+  const ZText number = NTableFiles::Widen(std::to_string(row));
   return number + TAVREL_TEXT(";Jos\xE9;\"Z\xFCrich\nline ") + number + TAVREL_TEXT(" \"\"q\"\"\";12.5;ok\n");
 }
 
-Text Records(size_t from, size_t count) {
-  Text text;
+ZText Records(size_t from, size_t count) {
+  ZText text;
   for (size_t row = from; row < from + count; ++row) text += Record(row);
   return text;
 }
@@ -261,7 +264,7 @@ Text Records(size_t from, size_t count) {
 TEST(BlockLoaderTest, CostlySearchesAfterSeveralBlocksLoadAsTheWholeText) {
   const struct {
     const char* name;
-    Text text;
+    ZText text;
   } cases[] = {
       {"stray quotation mark before a record", Records(0, 2000) + StrayQuoteRun(2400) + Records(2000, 500)},
       {"stray quotation mark at the end of a record",
@@ -270,7 +273,8 @@ TEST(BlockLoaderTest, CostlySearchesAfterSeveralBlocksLoadAsTheWholeText) {
        Records(0, 2000) + StrayQuoteRun(2400) + TAVREL_TEXT("\nx;y;z;w;v;u\n") + Records(2000, 10)},
       {"stray quotation mark, no last LF", Records(0, 2000) + StrayQuoteRun(2400) + TAVREL_TEXT("a;b")},
       {"pairs between fields after a quotation mark, to a closed field",
-       Records(0, 200) + TAVREL_TEXT("a;\"") + Repeat(TAVREL_TEXT("b\"\"c;d"), 1200) + TAVREL_TEXT("\n") + Records(200, 300)},
+       Records(0, 200) + TAVREL_TEXT("a;\"") + Repeat(TAVREL_TEXT("b\"\"c;d"), 1200) + TAVREL_TEXT("\n") +
+           Records(200, 300)},
       {"pairs between fields after a quotation mark, to the end",
        Records(0, 200) + TAVREL_TEXT("a;\"") + Repeat(TAVREL_TEXT("b\"\"c;d\n"), 1200)},
   };
@@ -289,9 +293,9 @@ TEST(BlockLoaderTest, CostlySearchesAfterSeveralBlocksLoadAsTheWholeText) {
 // nothing.
 TEST(BlockLoaderTest, MatcherGivingUpAfterSeveralBlocksFailsAsTheWholeText) {
   if (NLoad::kSplit == ZSplit::kMatcher) GTEST_SKIP() << "runs through both splits itself";
-  const Text records = Records(0, 1000);
+  const ZText records = Records(0, 1000);
   for (size_t k : {3427u, 3428u}) {
-    const Text text = records + TAVREL_TEXT("1000;\"") + Repeat(TAVREL_TEXT("a\"\""), k);
+    const ZText text = records + TAVREL_TEXT("1000;\"") + Repeat(TAVREL_TEXT("a\"\""), k);
     const Outcome pieces = LoadInPieces(text, ';', CutsEvery(4096, text.size()));
     const bool passes = k == 3427;
     EXPECT_EQ(pieces.loaded, passes) << k;
@@ -308,8 +312,8 @@ TEST(BlockLoaderTest, MatcherGivingUpAfterSeveralBlocksFailsAsTheWholeText) {
 }
 
 // `padding` units of short records ahead of `rest`.
-Text Padded(size_t padding, const Text& rest) {
-  Text text = TAVREL_TEXT("1;x") + Text(padding % 4, 'y') + TAVREL_TEXT("\n");
+ZText Padded(size_t padding, const ZText& rest) {
+  ZText text = TAVREL_TEXT("1;x") + ZText(padding % 4, 'y') + TAVREL_TEXT("\n");
   return text + Repeat(TAVREL_TEXT("1;x\n"), padding / 4 - 1) + rest;
 }
 
@@ -320,9 +324,9 @@ Text Padded(size_t padding, const Text& rest) {
 // one fewer, Load refuses the text exactly where the matcher alone does,
 // though Take decides the search long before the text's length is known.
 TEST(BlockLoaderTest, RefusesWithTheWholeTextsLimits) {
-  const Text quoted = TAVREL_TEXT("\"") + Repeat(TAVREL_TEXT("a\"\"\"\""), 400);
-  const Text closed = quoted + TAVREL_TEXT("\"x\n\"y\"\n1\n");
-  for (const Text& rest : {quoted + TAVREL_TEXT("\n"), closed}) {
+  const ZText quoted = TAVREL_TEXT("\"") + Repeat(TAVREL_TEXT("a\"\"\"\""), 400);
+  const ZText closed = quoted + TAVREL_TEXT("\"x\n\"y\"\n1\n");
+  for (const ZText& rest : {quoted + TAVREL_TEXT("\n"), closed}) {
     ASSERT_FALSE(MatcherPasses(rest));
     size_t fails = 4;
     size_t passes = 1 << 16;
@@ -337,17 +341,18 @@ TEST(BlockLoaderTest, RefusesWithTheWholeTextsLimits) {
       }
     }
     for (size_t padding : {fails, passes}) {
-      const Text text = Padded(padding, rest);
-      const std::string what = std::string(rest == closed ? "closed" : "never closed") + " behind " +
-                               std::to_string(padding);
+      const ZText text = Padded(padding, rest);
+      const std::string what =
+          std::string(rest == closed ? "closed" : "never closed") + " behind " + std::to_string(padding);
       EXPECT_EQ(text.size(), padding + rest.size());
       const Outcome matcher = LoadWhole(ZSplit::kMatcher, text, ';');
       EXPECT_EQ(matcher.loaded, padding == passes) << what;
       EXPECT_EQ(matcher.logged.size(), padding == passes ? 0u : 1u) << what;
       EXPECT_EQ(LoadWhole(NLoad::kSplit, text, ';'), matcher) << what;
       // The last cut leaves Take all but the last unit: the whole search to decide.
-      for (const std::vector<size_t>& cuts : {CutsEvery(7, text.size()), CutsEvery(64, text.size()),
-                                              CutsEvery(1000, text.size()), std::vector<size_t>{text.size() - 1}}) {
+      for (const std::vector<size_t>& cuts :
+           {CutsEvery(7, text.size()), CutsEvery(64, text.size()), CutsEvery(1000, text.size()),
+            std::vector<size_t>{text.size() - 1}}) {
         EXPECT_EQ(LoadInPieces(text, ';', cuts), matcher) << what << ", " << cuts.size() + 1 << " pieces";
       }
     }

@@ -1,3 +1,5 @@
+#include "platform/CodePage/CodePage.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/CodePage/CodePage.h"
 #include "platform/CodePage/Utf8.h"
 #include "tests/TestText.h"
 
@@ -15,21 +16,20 @@ namespace {
 
 using NTestText::Bytes;
 using NTestText::Hex;
-using NTestText::WString;
 
 constexpr uint32_t kANSI = 1252;
 constexpr uint32_t kUTF8 = 65001;
 
 // Converts into a buffer of exactly `capacity` code units, so that the
 // sanitizer catches any write past it. Returns what the converter counted.
-WString Convert(uint32_t codePage, const std::string& bytes, int32_t capacity) {
+ZText Convert(uint32_t codePage, const std::string& bytes, int32_t capacity) {
   std::unique_ptr<ZChar[]> buffer(new ZChar[capacity]);
   const int32_t count = NCodePage::MultiByteToWide(codePage, bytes.data(), static_cast<int32_t>(bytes.size()),
                                                    buffer.get(), capacity);
-  return WString(buffer.get(), count);
+  return ZText(buffer.get(), count);
 }
 
-WString Convert(uint32_t codePage, const std::string& bytes) {
+ZText Convert(uint32_t codePage, const std::string& bytes) {
   return Convert(codePage, bytes, static_cast<int32_t>(bytes.size()));
 }
 
@@ -73,7 +73,7 @@ const char16_t kWindows1252[256] = {
 TEST(CodePageTest, Windows1252FollowsThePublishedTable) {
   std::string every;
   for (int b = 0; b < 256; ++b) every.push_back(static_cast<char>(b));
-  const WString converted = Convert(kANSI, every);
+  const ZText converted = Convert(kANSI, every);
   ASSERT_EQ(converted.size(), 256u);
   for (int b = 0; b < 256; ++b) {
     EXPECT_EQ(static_cast<unsigned>(converted[b]), static_cast<unsigned>(kWindows1252[b]))
@@ -84,7 +84,7 @@ TEST(CodePageTest, Windows1252FollowsThePublishedTable) {
 TEST(CodePageTest, DecodesUtf8AndReplacesEachMaximalIllFormedSubsequence) {
   const struct {
     const char* bytes;
-    WString expected;
+    ZText expected;
   } cases[] = {
       {"41 42", {0x0041, 0x0042}},
       {"C3 A9", {0x00E9}},
@@ -121,7 +121,7 @@ TEST(CodePageTest, DecodesUtf8AndReplacesEachMaximalIllFormedSubsequence) {
        {0x0061, 0xFFFD, 0xFFFD, 0xFFFD, 0x0062, 0xFFFD, 0x0063, 0xFFFD, 0xFFFD, 0x0064}},
   };
   for (const auto& c : cases) {
-    const WString converted = Convert(kUTF8, Bytes(c.bytes));
+    const ZText converted = Convert(kUTF8, Bytes(c.bytes));
 #if defined(_WIN32)
     // There MultiByteToWideChar decides how many U+FFFD replace an ill-formed
     // sequence (Wine's count differs from ours); there must be one.
@@ -141,21 +141,16 @@ TEST(CodePageTest, DecodesUtf8AndReplacesEachMaximalIllFormedSubsequence) {
 TEST(CodePageTest, DecodesUtf8CharactersAtEveryPositionOfAnAsciiRun) {
   const struct {
     const char* bytes;
-    WString expected;
+    ZText expected;
   } characters[] = {
-      {"C3 A9", {0x00E9}},
-      {"E2 82 AC", {0x20AC}},
-      {"F0 9F 98 80", {0xD83D, 0xDE00}},
-      {"80", {0xFFFD}},
-      {"E2 82", {0xFFFD}},
-      {"ED A0 80", {0xFFFD, 0xFFFD, 0xFFFD}},
-      {"00", {0x0000}},
-      {"7F", {0x007F}},
+      {"C3 A9", {0x00E9}}, {"E2 82 AC", {0x20AC}}, {"F0 9F 98 80", {0xD83D, 0xDE00}},
+      {"80", {0xFFFD}},    {"E2 82", {0xFFFD}},    {"ED A0 80", {0xFFFD, 0xFFFD, 0xFFFD}},
+      {"00", {0x0000}},    {"7F", {0x007F}},
   };
   for (const auto& character : characters) {
 #if defined(_WIN32)
     // MultiByteToWideChar counts its own U+FFFD (see above).
-    if (character.expected.find(0xFFFD) != WString::npos) continue;
+    if (character.expected.find(0xFFFD) != ZText::npos) continue;
 #endif
     const std::string bytes = Bytes(character.bytes);
     for (size_t length = bytes.size(); length <= 40; ++length) {
@@ -163,12 +158,12 @@ TEST(CodePageTest, DecodesUtf8CharactersAtEveryPositionOfAnAsciiRun) {
         const std::string before(at, 'b');
         const std::string after(length - at - bytes.size(), 'a');
         const std::string input = before + bytes + after;
-        const WString expected = WString(before.begin(), before.end()) + character.expected +
-                                 WString(after.begin(), after.end());
+        const ZText expected =
+            ZText(before.begin(), before.end()) + character.expected + ZText(after.begin(), after.end());
         const int32_t size = static_cast<int32_t>(expected.size());
         EXPECT_EQ(Hex(Convert(kUTF8, input)), Hex(expected)) << "input " << Hex(input);
         EXPECT_EQ(Hex(Convert(kUTF8, input, size)), Hex(expected)) << "input " << Hex(input);
-        EXPECT_EQ(Hex(Convert(kUTF8, input, size - 1)), Hex(WString())) << "input " << Hex(input);
+        EXPECT_EQ(Hex(Convert(kUTF8, input, size - 1)), Hex(ZText())) << "input " << Hex(input);
       }
     }
   }
@@ -176,7 +171,7 @@ TEST(CodePageTest, DecodesUtf8CharactersAtEveryPositionOfAnAsciiRun) {
 
 TEST(CodePageTest, EveryCodePointRoundTripsThroughUtf8) {
   std::string bytes;
-  WString expected;
+  ZText expected;
   for (char32_t c = 0; c <= 0x10FFFF; ++c) {
     if (c == 0xD800) c = 0xE000;
     NCodePage::AppendUtf8(c, &bytes);
@@ -274,7 +269,7 @@ TEST(CodePageTest, ConvertsNothingThatDoesNotFitOrIsNotAConversion) {
     uint32_t codePage;
     const char* bytes;
     int32_t capacity;
-    WString expected;
+    ZText expected;
   } cases[] = {
       {kANSI, "61 62 63", 3, {0x0061, 0x0062, 0x0063}},
       {kANSI, "61 62 63", 8, {0x0061, 0x0062, 0x0063}},

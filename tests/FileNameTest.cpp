@@ -36,8 +36,7 @@ TEST(FileNameTest, Utf16PathsBecomeUtf8Names) {
   };
   for (const Case& c : cases) {
     std::string name;
-    EXPECT_EQ(NFile::ToFileName(std::basic_string<ZChar>(c.path.begin(), c.path.end()), &name), c.ok)
-        << c.name;
+    EXPECT_EQ(NFile::ToFileName(ZText(c.path.begin(), c.path.end()), &name), c.ok) << c.name;
     if (c.ok) {
       EXPECT_EQ(name, c.name);
     }

@@ -27,7 +27,6 @@ namespace {
 
 using NFile::ZFile;
 using NTableFiles::ScratchDirectory;
-using NTableFiles::Text;
 using NTableFiles::Widen;
 
 // Everything `file` still holds, read through a stream; `failed` tells
@@ -54,7 +53,7 @@ TEST(FileTest, OpensForReadingAndReadsToTheEnd) {
   const std::string large = Pattern(150000);  // more than the read buffer
   struct Case {
     const char* what;
-    Text path;
+    ZText path;
     bool opens;
     NFile::ZFileKind kind;
     size_t sizeHint;
@@ -62,11 +61,16 @@ TEST(FileTest, OpensForReadingAndReadsToTheEnd) {
     bool readFails;
   };
   std::vector<Case> cases = {
-      {"file", directory.Write(TAVREL_TEXT("f.csv"), "a;b\n"), true, NFile::ZFileKind::kRegular, 4, "a;b\n", false},
-      {"empty file", directory.Write(TAVREL_TEXT("e.csv"), ""), true, NFile::ZFileKind::kRegular, 0, "", false},
-      {"large file", directory.Write(TAVREL_TEXT("l.csv"), large), true, NFile::ZFileKind::kRegular, large.size(), large, false},
-      {"missing file", directory.Path(TAVREL_TEXT("missing.csv")), false, NFile::ZFileKind::kOther, 0, "", false},
-      {"missing folder", directory.Path(TAVREL_TEXT("missing/f.csv")), false, NFile::ZFileKind::kOther, 0, "", false},
+      {"file", directory.Write(TAVREL_TEXT("f.csv"), "a;b\n"), true, NFile::ZFileKind::kRegular, 4, "a;b\n",
+       false},
+      {"empty file", directory.Write(TAVREL_TEXT("e.csv"), ""), true, NFile::ZFileKind::kRegular, 0, "",
+       false},
+      {"large file", directory.Write(TAVREL_TEXT("l.csv"), large), true, NFile::ZFileKind::kRegular,
+       large.size(), large, false},
+      {"missing file", directory.Path(TAVREL_TEXT("missing.csv")), false, NFile::ZFileKind::kOther, 0, "",
+       false},
+      {"missing folder", directory.Path(TAVREL_TEXT("missing/f.csv")), false, NFile::ZFileKind::kOther, 0, "",
+       false},
   };
 #if defined(_WIN32)
   cases.push_back({"directory", Widen(directory.Name()), false, NFile::ZFileKind::kOther, 0, "", false});
@@ -74,13 +78,15 @@ TEST(FileTest, OpensForReadingAndReadsToTheEnd) {
 #else
   // POSIX opens a directory for reading; reading it fails.
   cases.push_back({"directory", Widen(directory.Name()), true, NFile::ZFileKind::kDirectory, 0, "", true});
-  cases.push_back({"unpaired surrogate", directory.Path(TAVREL_TEXT("\xD800.csv")), false, NFile::ZFileKind::kOther, 0, "", false});
+  cases.push_back({"unpaired surrogate", directory.Path(TAVREL_TEXT("\xD800.csv")), false,
+                   NFile::ZFileKind::kOther, 0, "", false});
   // Neither waits for a writer: /dev/null is a device, the FIFO has no writer.
   const std::string fifo = directory.Name() + "/fifo.csv";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   cases.push_back({"FIFO without a writer", Widen(fifo), true, NFile::ZFileKind::kOther, 0, "", false});
   if (std::filesystem::exists("/dev/null"))
-    cases.push_back({"/dev/null", TAVREL_TEXT("/dev/null"), true, NFile::ZFileKind::kCharacterDevice, 0, "", false});
+    cases.push_back(
+        {"/dev/null", TAVREL_TEXT("/dev/null"), true, NFile::ZFileKind::kCharacterDevice, 0, "", false});
   alarm(60);  // should opening wait after all, end the process rather than hang the suite
 #endif
   for (const Case& c : cases) {
@@ -103,7 +109,7 @@ TEST(FileTest, OpensForReadingAndReadsToTheEnd) {
 TEST(FileTest, LastBytesReadCanBePutBackWhateverTheReadSize) {
   ScratchDirectory directory;
   const std::string bytes = Pattern(300001);
-  const Text path = directory.Write(TAVREL_TEXT("p.bin"), bytes);
+  const ZText path = directory.Write(TAVREL_TEXT("p.bin"), bytes);
   for (const size_t readSize : {1, 3, 4, 5, 4096, 65535, 65536, 65537, 150000}) {
     const std::unique_ptr<ZFile> file = ZFile::OpenForReading(path);
     ASSERT_NE(file, nullptr);
@@ -176,7 +182,7 @@ TEST(FileTest, SavesFilesAndReportsFailedWrites) {
   std::filesystem::create_directory(directory.Name() + "/folder.csv");
   struct Case {
     const char* what;
-    Text path;
+    ZText path;
     bool saved;
     bool written;  // the file then holds the bytes written
   };
@@ -191,8 +197,10 @@ TEST(FileTest, SavesFilesAndReportsFailedWrites) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   cases.push_back({"FIFO without a reader", Widen(fifo), false, false});
   cases.push_back({"unpaired surrogate", directory.Path(TAVREL_TEXT("\xDC00.csv")), false, false});
-  if (std::filesystem::exists("/dev/null")) cases.push_back({"/dev/null", TAVREL_TEXT("/dev/null"), true, false});
-  if (std::filesystem::exists("/dev/full")) cases.push_back({"/dev/full", TAVREL_TEXT("/dev/full"), false, false});
+  if (std::filesystem::exists("/dev/null"))
+    cases.push_back({"/dev/null", TAVREL_TEXT("/dev/null"), true, false});
+  if (std::filesystem::exists("/dev/full"))
+    cases.push_back({"/dev/full", TAVREL_TEXT("/dev/full"), false, false});
   alarm(60);  // should opening wait after all, end the process rather than hang the suite
 #endif
   const std::string bytes = Pattern(100000);
@@ -236,7 +244,8 @@ class ZFaultySystem final : public NFile::ZSystem {
     mFails(kFindTarget);
     return mReal.FindTarget(name);
   }
-  int CreateNew(const NFile::ZFileName& name, const NFile::ZFileName* accessOf, NFile::ZNotCreated* why) override {
+  int CreateNew(const NFile::ZFileName& name, const NFile::ZFileName* accessOf,
+                NFile::ZNotCreated* why) override {
     if (!mFails(kCreateNew)) return mReal.CreateNew(name, accessOf, why);
     *why = mNotCreated;
     return -1;
@@ -300,7 +309,7 @@ TEST(FileTest, SaveLeavesTheOldFileWholeWhateverFails) {
       {"the close fails", FailingThe(1, Call::kClose), NFile::ZNotCreated::kFailed, false},
       {"the rename fails", FailingThe(1, Call::kMoveOver), NFile::ZNotCreated::kFailed, false},
   };
-  const Text path = directory.Path(TAVREL_TEXT("t.csv"));
+  const ZText path = directory.Path(TAVREL_TEXT("t.csv"));
   const std::string target = directory.Name() + "/t.csv";
   // Written in blocks as Save writes them, so that a write fails part way.
   const auto writeBlocks = [&newBytes](std::ostream* out) {
@@ -334,7 +343,7 @@ TEST(FileTest, SaveLeavesTheOldFileWholeWhateverFails) {
 TEST(FileTest, SaveKilledAtEachCallLeavesTheOldFileOrTheNew) {
   ScratchDirectory directory;
   const std::string oldBytes = Pattern(3000), newBytes = Pattern(1000000).substr(1);
-  const Text path = directory.Path(TAVREL_TEXT("t.csv"));
+  const ZText path = directory.Path(TAVREL_TEXT("t.csv"));
   // The calls of one save, in order.
   std::vector<ZFaultySystem::ZCall> calls;
   directory.Write(TAVREL_TEXT("t.csv"), oldBytes);
@@ -347,16 +356,16 @@ TEST(FileTest, SaveKilledAtEachCallLeavesTheOldFileOrTheNew) {
   ASSERT_NE(rename, calls.end());
   for (size_t killedAt = 0; killedAt <= calls.size(); ++killedAt) {
     directory.Write(TAVREL_TEXT("t.csv"), oldBytes);
-    const int status = NTableFiles::RunInChild(
-        [&] {
-          size_t made = 0;
-          ZFaultySystem killing([&made, killedAt](ZFaultySystem::ZCall) {
-            if (made++ == killedAt) kill(getpid(), SIGKILL);
-            return false;
-          });
-          NFile::SaveFile(path, Putting(newBytes), killing);
-        });
-    const std::string moment = "killed before call " + std::to_string(killedAt) + " of " + std::to_string(calls.size());
+    const int status = NTableFiles::RunInChild([&] {
+      size_t made = 0;
+      ZFaultySystem killing([&made, killedAt](ZFaultySystem::ZCall) {
+        if (made++ == killedAt) kill(getpid(), SIGKILL);
+        return false;
+      });
+      NFile::SaveFile(path, Putting(newBytes), killing);
+    });
+    const std::string moment =
+        "killed before call " + std::to_string(killedAt) + " of " + std::to_string(calls.size());
     EXPECT_EQ(WIFSIGNALED(status), killedAt < calls.size()) << moment;
     const bool killedAfterRename = killedAt > static_cast<size_t>(rename - calls.begin());
     EXPECT_EQ(NTableFiles::ExpectWholeAfterStop(directory.Name(), "t.csv", oldBytes, newBytes, moment),

@@ -8,7 +8,9 @@ namespace {
 
 // The build chose the kernels CMake expects of it: SSE2 on x86-64 and in the
 // 32-bit Windows DLL, portable under TAVREL_PORTABLE_KERNELS and elsewhere.
-TEST(KernelsTest, TheBuildSelectsTheExpectedKernels) { EXPECT_STREQ(NKernels::kKernelsName, TAVREL_EXPECTED_KERNELS); }
+TEST(KernelsTest, TheBuildSelectsTheExpectedKernels) {
+  EXPECT_STREQ(NKernels::kKernelsName, TAVREL_EXPECTED_KERNELS);
+}
 
 // Every single bit, and the lowest of several: the lowest set bit's position
 // whichever way the compiler scans (a 64-bit word on 32-bit x86 in two halves).

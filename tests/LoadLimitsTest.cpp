@@ -28,7 +28,6 @@ using NTableFiles::Cells;
 using NTableFiles::CellsOf;
 using NTableFiles::MarkedTable;
 using NTableFiles::ScratchDirectory;
-using NTableFiles::Text;
 using NTableFiles::Widen;
 
 std::string Repeat(const std::string& piece, size_t times) {
@@ -62,7 +61,7 @@ struct ZRefusal {
   std::vector<NLogRecords::Record> logged;
 };
 
-ZRefusal LoadRefused(const Text& path) {
+ZRefusal LoadRefused(const ZText& path) {
   ZRefusal refusal;
   Logging::Initialize(NLogRecords::Collect, &refusal.logged);
   ZCSVTable table = MarkedTable();
@@ -81,7 +80,7 @@ void ExpectRefusedAsTooLarge(const ZRefusal& refusal, const std::string& what) {
   EXPECT_TRUE(refusal.threw) << what;
   EXPECT_TRUE(refusal.tableUnchanged) << what;
   ASSERT_EQ(refusal.logged.size(), 1u) << what;
-  const Text prefix = TAVREL_TEXT("Table too large: ");
+  const ZText prefix = TAVREL_TEXT("Table too large: ");
   EXPECT_EQ(refusal.logged[0].text.compare(0, prefix.size(), prefix), 0) << what;
   EXPECT_EQ(refusal.logged[0].code, 257u) << what;
 }
@@ -109,7 +108,7 @@ uint64_t PeakResidentBytes() {
 // when the Load was refused as too large before it took more memory than the
 // file's size and 32 MB (the first row and its fields, and a sanitizer's own
 // share); else with 1, having said why.
-void LoadUnderLimit(const Text& path, uint64_t fileBytes, uint64_t headroom) {
+void LoadUnderLimit(const ZText& path, uint64_t fileBytes, uint64_t headroom) {
   const uint64_t limit = MappedBytes() + headroom;
   struct rlimit addressSpace = {limit, limit};
   if (setrlimit(RLIMIT_AS, &addressSpace) != 0) std::exit(2);
@@ -133,7 +132,7 @@ void LoadUnderLimit(const Text& path, uint64_t fileBytes, uint64_t headroom) {
 TEST(LoadLimitsDeathTest, HugeTableIsRefusedBeforeItIsBuilt) {
   ScratchDirectory directory;
   for (const ZHugeShape& shape : HugeShapes()) {
-    const Text path = directory.Write(TAVREL_TEXT("huge.csv"), shape.bytes);
+    const ZText path = directory.Write(TAVREL_TEXT("huge.csv"), shape.bytes);
     const uint64_t beyondMemory = uint64_t(1) << 46;
     for (const uint64_t headroom : {uint64_t(1) << 30, beyondMemory}) {
       EXPECT_EXIT(LoadUnderLimit(path, shape.bytes.size(), headroom), ::testing::ExitedWithCode(0), "")
@@ -164,11 +163,11 @@ TEST(LoadLimitsTest, TableThatFitsIsPaddedToTheFirstRowsWidth) {
   ASSERT_TRUE(table.Load(directory.Write(TAVREL_TEXT("wide.csv"), bytes).c_str()));
   EXPECT_EQ(table.MaxRows(), rows);
   EXPECT_EQ(table.MaxColumns(), columns);
-  EXPECT_EQ(Text(table.Get(rows - 1, 0)), Widen(std::to_string(rows - 1)));
-  EXPECT_EQ(Text(table.Get(rows - 1, 1)), TAVREL_TEXT("x"));
-  EXPECT_EQ(Text(table.Get(rows - 2, 1)), Text());
+  EXPECT_EQ(ZText(table.Get(rows - 1, 0)), Widen(std::to_string(rows - 1)));
+  EXPECT_EQ(ZText(table.Get(rows - 1, 1)), TAVREL_TEXT("x"));
+  EXPECT_EQ(ZText(table.Get(rows - 2, 1)), ZText());
   EXPECT_EQ(table.Set(rows - 1, columns - 1, TAVREL_TEXT("last")), true);
-  EXPECT_EQ(Text(table.Get(rows - 1, columns - 1)), TAVREL_TEXT("last"));
+  EXPECT_EQ(ZText(table.Get(rows - 1, columns - 1)), TAVREL_TEXT("last"));
 }
 
 // Only the last line is wide: the record beyond the first's width stops the
@@ -187,14 +186,15 @@ TEST(LoadLimitsTest, WideLastLineUnderANarrowFirstStopsTheLoad) {
 TEST(LoadLimitsTest, DirectoriesAndCharacterDevicesAreRefusedWithAMessage) {
   ScratchDirectory directory;
   struct Case {
-    Text path;
-    Text message;
+    ZText path;
+    ZText message;
   };
   std::vector<Case> cases;
 #if defined(_WIN32)
   cases.push_back({TAVREL_TEXT("NUL"), TAVREL_TEXT("Cannot load a character device: NUL\n")});
 #else
-  cases.push_back({Widen(directory.Name()), TAVREL_TEXT("Cannot load a directory: ") + Widen(directory.Name())});
+  cases.push_back(
+      {Widen(directory.Name()), TAVREL_TEXT("Cannot load a directory: ") + Widen(directory.Name())});
   for (const char* device : {"/dev/zero", "/dev/null", "/dev/urandom"}) {
     if (std::filesystem::exists(device)) {
       cases.push_back({Widen(device), TAVREL_TEXT("Cannot load a character device: ") + Widen(device)});

@@ -14,19 +14,19 @@
 
 namespace NLoadOutcome {
 
-typedef NTableFiles::Text Text;
-
 // Collects the texts logged while it lives into `logged`.
 class LogCapture {
  public:
-  explicit LogCapture(std::vector<Text>* logged) : mLogged(logged) { Logging::Initialize(NLogRecords::Collect, &mRecords); }
+  explicit LogCapture(std::vector<ZText>* logged) : mLogged(logged) {
+    Logging::Initialize(NLogRecords::Collect, &mRecords);
+  }
   ~LogCapture() {
     Logging::Shutdown();
     for (const NLogRecords::Record& record : mRecords) mLogged->push_back(record.text);
   }
 
  private:
-  std::vector<Text>* const mLogged;
+  std::vector<ZText>* const mLogged;
   std::vector<NLogRecords::Record> mRecords;
 };
 
@@ -34,7 +34,7 @@ class LogCapture {
 struct Loaded {
   bool loaded = false;
   NTableFiles::Cells cells;
-  std::vector<Text> logged;
+  std::vector<ZText> logged;
   bool operator==(const Loaded& other) const {
     return loaded == other.loaded && cells == other.cells && logged == other.logged;
   }

@@ -30,7 +30,6 @@ using NTableFiles::Cells;
 using NTableFiles::CellsOf;
 using NTableFiles::MarkedTable;
 using NTableFiles::ScratchDirectory;
-using NTableFiles::Text;
 using NTableFiles::Utf16File;
 using NTableFiles::Widen;
 using NTestText::Hex;
@@ -43,12 +42,12 @@ void ExpectRefused(ZCSVTable& table, const ZChar* path, const std::string& what)
 
 TEST(LoadTest, PathsThatNameNoReadableFileLeaveTheTableAlone) {
   ScratchDirectory directory;
-  const Text file = directory.Write(TAVREL_TEXT("file.csv"), "a;b\n");
+  const ZText file = directory.Write(TAVREL_TEXT("file.csv"), "a;b\n");
   const struct {
     const char* what;
-    Text path;
+    ZText path;
   } cases[] = {
-      {"empty path", Text()},
+      {"empty path", ZText()},
       {"missing file", directory.Path(TAVREL_TEXT("missing.csv"))},
       {"directory", Widen(directory.Name())},
       {"file used as a directory", file + TAVREL_TEXT("/x.csv")},
@@ -101,7 +100,7 @@ class ZPipeWithData {
     mWriter.join();
   }
 
-  Text Path() const { return Widen("/dev/fd/" + std::to_string(mEnds[0])); }
+  ZText Path() const { return Widen("/dev/fd/" + std::to_string(mEnds[0])); }
 
  private:
   int mEnds[2] = {-1, -1};
@@ -148,7 +147,7 @@ TEST(LoadTest, LoadsFromAPipe) {
 TEST(LoadTest, UnreadableFileLeavesTheTableAlone) {
   if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
   ScratchDirectory directory;
-  const Text path = directory.Write(TAVREL_TEXT("locked.csv"), "a;b\n");
+  const ZText path = directory.Write(TAVREL_TEXT("locked.csv"), "a;b\n");
   NFile::ZFileName name;
   ASSERT_TRUE(NFile::ToFileName(path, &name));
   ASSERT_EQ(chmod(name.c_str(), 0), 0);
@@ -160,14 +159,14 @@ TEST(LoadTest, UnreadableFileLeavesTheTableAlone) {
 TEST(LoadTest, FileWithoutTextLeavesTheTableAlone) {
   ScratchDirectory directory;
   for (const std::string bytes : {"", "\xEF\xBB\xBF", "\xFF\xFE", "\xFE\xFF"}) {
-    const Text path = directory.Write(TAVREL_TEXT("empty.csv"), bytes);
+    const ZText path = directory.Write(TAVREL_TEXT("empty.csv"), bytes);
     ZCSVTable table = MarkedTable();
     ExpectRefused(table, path.c_str(), Hex(bytes));
   }
 }
 
 TEST(LoadTest, LoadsEachEncoding) {
-  const Text empty;
+  const ZText empty;
   const struct {
     std::string bytes;
     Cells cells;
@@ -190,7 +189,7 @@ TEST(LoadTest, LoadsEachEncoding) {
   };
   ScratchDirectory directory;
   for (const auto& c : cases) {
-    const Text path = directory.Write(TAVREL_TEXT("table.csv"), c.bytes);
+    const ZText path = directory.Write(TAVREL_TEXT("table.csv"), c.bytes);
     ZCSVTable table = MarkedTable();
     EXPECT_TRUE(table.Load(path.c_str())) << Hex(c.bytes);
     EXPECT_EQ(CellsOf(table), c.cells) << Hex(c.bytes);
@@ -199,7 +198,7 @@ TEST(LoadTest, LoadsEachEncoding) {
 
 TEST(LoadTest, PathWithCharactersBeyondAscii) {
   ScratchDirectory directory;
-  const Text path = directory.Write(TAVREL_TEXT("Z\xFCrich \x6771\x4EAC \xD83D\xDE00.csv"), "a;b\n");
+  const ZText path = directory.Write(TAVREL_TEXT("Z\xFCrich \x6771\x4EAC \xD83D\xDE00.csv"), "a;b\n");
   ZCSVTable table;
   EXPECT_TRUE(table.Load(path.c_str()));
   EXPECT_EQ(CellsOf(table), Cells({{TAVREL_TEXT("a"), TAVREL_TEXT("b")}}));
@@ -211,13 +210,13 @@ TEST(LoadTest, SplitsAtTheTableSeparatorAndKeepsIt) {
     ZCSVTable table;
     table.SetSeparator(id);
     const ZChar separator = table.GetSeparator(id);
-    const Text text = Text(TAVREL_TEXT("a")) + separator + TAVREL_TEXT("\"b") + separator +
-                      TAVREL_TEXT("\"") + separator + TAVREL_TEXT("c;d\n");
+    const ZText text = ZText(TAVREL_TEXT("a")) + separator + TAVREL_TEXT("\"b") + separator +
+                       TAVREL_TEXT("\"") + separator + TAVREL_TEXT("c;d\n");
     std::string bytes;
     for (ZChar unit : text) bytes += static_cast<char>(unit);
     EXPECT_TRUE(table.Load(directory.Write(TAVREL_TEXT("sep.csv"), bytes).c_str())) << id;
-    const Text a = TAVREL_TEXT("a");
-    const Text quoted = Text(TAVREL_TEXT("b")) + separator;
+    const ZText a = TAVREL_TEXT("a");
+    const ZText quoted = ZText(TAVREL_TEXT("b")) + separator;
     const Cells expected = id == 1 ? Cells{{a, quoted, TAVREL_TEXT("c"), TAVREL_TEXT("d")}}
                                    : Cells{{a, quoted, TAVREL_TEXT("c;d")}};
     EXPECT_EQ(CellsOf(table), expected) << id;
@@ -242,7 +241,7 @@ TEST(LoadTest, RegexFailureIsLoggedAndLeavesTheTableAlone) {
   // The description the regular-expression library gives for this text.
   std::string description;
   try {
-    Text text = Widen(bytes);
+    ZText text = Widen(bytes);
     NMatcher::ZTokenList tokens;
     NMatcher::SplitRecords(&text, TAVREL_TEXT(';'), &tokens);
   } catch (const std::runtime_error& error) {
@@ -251,7 +250,7 @@ TEST(LoadTest, RegexFailureIsLoggedAndLeavesTheTableAlone) {
   EXPECT_NE(description.find("complexity"), std::string::npos) << description;
 
   ScratchDirectory directory;
-  const Text path = directory.Write(TAVREL_TEXT("pathological.csv"), bytes);
+  const ZText path = directory.Write(TAVREL_TEXT("pathological.csv"), bytes);
   std::vector<NLogRecords::Record> logged;
   Logging::Initialize(NLogRecords::Collect, &logged);
   ZCSVTable table = MarkedTable();
@@ -279,37 +278,38 @@ TEST(LoadTest, RegexFailureWithoutLoggingStillFails) {
 TEST(LoadTest, SixteenMebibyteQuotedJsonCell) {
   const std::string object =
       "{\"id\": 12345, \"name\": \"caf\xC3\xA9\", \"tags\": [\"a\", \"b;c\"], \"n\": null}, ";
-  const Text objectText =
+  const ZText objectText =
       TAVREL_TEXT("{\"id\": 12345, \"name\": \"caf\xE9\", \"tags\": [\"a\", \"b;c\"], \"n\": null}, ");
   std::string quoted;
   for (char byte : object) quoted += byte == '"' ? std::string("\"\"") : std::string(1, byte);
   std::string field;
-  Text json;
+  ZText json;
   while (field.size() < (16u << 20)) {
     field += quoted;
     json += objectText;
   }
   ScratchDirectory directory;
-  const Text path =
+  const ZText path =
       directory.Write(TAVREL_TEXT("json.csv"), "\xEF\xBB\xBFid;json\r\n1;\"" + field + "\"\r\n");
   ZCSVTable table;
   ASSERT_TRUE(table.Load(path.c_str()));
   ASSERT_EQ(table.MaxRows(), 2u);
   ASSERT_EQ(table.MaxColumns(), 2u);
-  EXPECT_EQ(Text(table.Get(0, 1)), TAVREL_TEXT("json"));
-  EXPECT_EQ(Text(table.Get(1, 0)), TAVREL_TEXT("1"));
-  const Text cell = table.Get(1, 1);
+  EXPECT_EQ(ZText(table.Get(0, 1)), TAVREL_TEXT("json"));
+  EXPECT_EQ(ZText(table.Get(1, 0)), TAVREL_TEXT("1"));
+  const ZText cell = table.Get(1, 1);
   EXPECT_EQ(cell.size(), json.size());
   EXPECT_TRUE(cell == json) << "the cell differs from the JSON text";  // too long to print
 }
 
 // `text` with each LF written as CR LF: UTF-8 after its mark, Windows-1252
 // (units below 0x100 only), or UTF-16 after its mark.
-std::string Utf8File(const Text& text) {
+std::string Utf8File(const ZText& text) {
   std::string bytes = "\xEF\xBB\xBF";
   for (size_t i = 0; i < text.size(); ++i) {
     uint32_t code = text[i];
-    if (code >= 0xD800 && code < 0xDC00 && i + 1 < text.size()) code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00);
+    if (code >= 0xD800 && code < 0xDC00 && i + 1 < text.size())
+      code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00);
     if (code == '\n') {
       bytes += "\r\n";
     } else if (code < 0x80) {
@@ -327,26 +327,27 @@ std::string Utf8File(const Text& text) {
   return bytes;
 }
 
-std::string AnsiFile(const Text& text) {
+std::string AnsiFile(const ZText& text) {
   std::string bytes;
-  for (ZChar unit : text) bytes += unit == '\n' ? std::string("\r\n") : std::string(1, static_cast<char>(unit));
+  for (ZChar unit : text)
+    bytes += unit == '\n' ? std::string("\r\n") : std::string(1, static_cast<char>(unit));
   return bytes;
 }
 
-std::string Utf16LinesFile(const Text& text, bool bigEndian) {
-  Text crLf;
-  for (ZChar unit : text) crLf += unit == '\n' ? Text(TAVREL_TEXT("\r\n")) : Text(1, unit);
+std::string Utf16LinesFile(const ZText& text, bool bigEndian) {
+  ZText crLf;
+  for (ZChar unit : text) crLf += unit == '\n' ? ZText(TAVREL_TEXT("\r\n")) : ZText(1, unit);
   return Utf16File(crLf, bigEndian);
 }
 
 // Records `from` to `to`, each with a quoted field that breaks lines and
 // `extra` in another field.
-Text RecordsWith(const Text& extra, size_t from, size_t to) {
-  Text text;
+ZText RecordsWith(const ZText& extra, size_t from, size_t to) {
+  ZText text;
   for (size_t row = from; row < to; ++row) {
-    const Text number = Widen(std::to_string(row));
-    text += number + TAVREL_TEXT(";\"Z\xFCrich\nline ") + number + TAVREL_TEXT(" \"\"q\"\"\n\nend\";caf\xE9 ") + extra +
-            TAVREL_TEXT(";\"\"\n");
+    const ZText number = Widen(std::to_string(row));
+    text += number + TAVREL_TEXT(";\"Z\xFCrich\nline ") + number +
+            TAVREL_TEXT(" \"\"q\"\"\n\nend\";caf\xE9 ") + extra + TAVREL_TEXT(";\"\"\n");
   }
   return text;
 }
@@ -355,13 +356,15 @@ Text RecordsWith(const Text& extra, size_t from, size_t to) {
 // is longer than a block of either encoding, then records up to `to`: a
 // few million units, where a block most likely ends inside a quoted field,
 // and at least once surely.
-Text ManyBlocksOfRecords(const Text& extra, size_t to) {
-  Text longField = TAVREL_TEXT("long;\"");
+ZText ManyBlocksOfRecords(const ZText& extra, size_t to) {
+  ZText longField = TAVREL_TEXT("long;\"");
   for (size_t line = 0; longField.size() < 1200000; ++line) {
-    longField += TAVREL_TEXT("line ") + Widen(std::to_string(line)) + TAVREL_TEXT(" of the long field; \"\"quoted\"\"\n");
+    longField += TAVREL_TEXT("line ") + Widen(std::to_string(line)) +
+                 TAVREL_TEXT(" of the long field; \"\"quoted\"\"\n");
   }
   longField += TAVREL_TEXT("\";x\n");
-  return TAVREL_TEXT("id;note;place;empty\n") + RecordsWith(extra, 0, 6000) + longField + RecordsWith(extra, 6000, to);
+  return TAVREL_TEXT("id;note;place;empty\n") + RecordsWith(extra, 0, 6000) + longField +
+         RecordsWith(extra, 6000, to);
 }
 
 // Files of many blocks load block by block as the matcher alone loads them
@@ -370,13 +373,13 @@ Text ManyBlocksOfRecords(const Text& extra, size_t to) {
 // mark never closed, each blocks into the file.
 TEST(LoadTest, FilesOfManyBlocksLoadAsTheMatcherAloneLoadsThemWhole) {
   if (NLoad::kSplit == NBlockLoader::ZSplit::kMatcher) GTEST_SKIP() << "runs through both splits itself";
-  const Text extra = TAVREL_TEXT("\x20AC \xD83D\xDE00 \x6771");
-  const Text text = ManyBlocksOfRecords(extra, 30000);
-  const Text start = ManyBlocksOfRecords(extra, 8000);
-  const Text wider = start + TAVREL_TEXT("a;b;c;d;e\n") + RecordsWith(extra, 8000, 8100);
+  const ZText extra = TAVREL_TEXT("\x20AC \xD83D\xDE00 \x6771");
+  const ZText text = ManyBlocksOfRecords(extra, 30000);
+  const ZText start = ManyBlocksOfRecords(extra, 8000);
+  const ZText wider = start + TAVREL_TEXT("a;b;c;d;e\n") + RecordsWith(extra, 8000, 8100);
   // Some 32 million states in one search.
-  const Text strayQuote = start + NSplitTexts::StrayQuoteRun(8000) + RecordsWith(extra, 8000, 12000);
-  const Text neverClosed = start + TAVREL_TEXT("x;\"never\nclosed");
+  const ZText strayQuote = start + NSplitTexts::StrayQuoteRun(8000) + RecordsWith(extra, 8000, 12000);
+  const ZText neverClosed = start + TAVREL_TEXT("x;\"never\nclosed");
   const struct {
     const char* name;
     std::string bytes;
@@ -395,7 +398,7 @@ TEST(LoadTest, FilesOfManyBlocksLoadAsTheMatcherAloneLoadsThemWhole) {
   };
   ScratchDirectory directory;
   for (const auto& c : cases) {
-    const Text path = directory.Write(TAVREL_TEXT("blocks.csv"), c.bytes);
+    const ZText path = directory.Write(TAVREL_TEXT("blocks.csv"), c.bytes);
     const NLoadOutcome::Loaded matcher = NLoadOutcome::LoadInto([&](ZCSVTable* table) {
       return NTesting::LoadFile(path.c_str(), NBlockLoader::ZSplit::kMatcher, table);
     });

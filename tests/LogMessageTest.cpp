@@ -1,10 +1,11 @@
+#include "Tavrel/LogMessage.h"
+
 #include <Tallis/Logging.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "Tavrel/LogMessage.h"
 #include "Util/TextConv.h"
 #include "tests/LogRecords.h"
 #include "tests/TestText.h"
@@ -14,7 +15,6 @@ namespace {
 using NLogRecords::Collect;
 using NLogRecords::Record;
 using NTestText::Hex;
-using NTestText::WString;
 
 // A message stream that counts its own destruction.
 class CountedStream : public ZMessageStream {
@@ -36,8 +36,8 @@ class LogMessageTest : public ::testing::Test {
 
 TEST_F(LogMessageTest, SendsTheTextWithOneLineFeedAppended) {
   const struct {
-    WString message;
-    WString expected;
+    ZText message;
+    ZText expected;
   } cases[] = {
       {TAVREL_TEXT(""), TAVREL_TEXT("\n")},
       {TAVREL_TEXT("RegEx error: x"), TAVREL_TEXT("RegEx error: x\n")},
@@ -77,7 +77,7 @@ TEST_F(LogMessageTest, TakesConvertedTextInserted) {
   LogMessage(message, "Tavrel", 222, 256, Logging::kError);
   ASSERT_EQ(records_.size(), 1u);
   EXPECT_EQ(Hex(records_[0].text),
-            Hex(WString(TAVREL_TEXT("RegEx error: caf")) + ZChar(0xE9) + TAVREL_TEXT(" failed\n")));
+            Hex(ZText(TAVREL_TEXT("RegEx error: caf")) + ZChar(0xE9) + TAVREL_TEXT(" failed\n")));
 }
 
 TEST_F(LogMessageTest, EndsTheTextEvenAfterAFailedInsertion) {

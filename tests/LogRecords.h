@@ -20,7 +20,7 @@ struct Record {
   uint32_t line;
   uint32_t code;
   Logging::ZLevel level;
-  std::basic_string<ZChar> text;
+  ZText text;
 };
 
 // A Logging::Sink whose context is a std::vector<Record>.

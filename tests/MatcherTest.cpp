@@ -10,16 +10,14 @@
 
 namespace {
 
-using NTableFiles::Text;
-
-std::vector<Text> TokensOf(const NMatcher::ZTokenList& tokens) {
-  std::vector<Text> texts;
+std::vector<ZText> TokensOf(const NMatcher::ZTokenList& tokens) {
+  std::vector<ZText> texts;
   for (const ZChar* token : tokens) texts.push_back(token);
   return texts;
 }
 
 // The tokens of splitting `text` at ";".
-std::vector<Text> Split(Text text) {
+std::vector<ZText> Split(ZText text) {
   NMatcher::ZTokenList tokens;
   NMatcher::SplitRecords(&text, TAVREL_TEXT(';'), &tokens);
   EXPECT_EQ(tokens.Size(), TokensOf(tokens).size());
@@ -28,11 +26,11 @@ std::vector<Text> Split(Text text) {
 
 TEST(MatcherTest, SplitGivesEachFieldThenItsTerminator) {
   struct Case {
-    Text text;
-    std::vector<Text> tokens;
+    ZText text;
+    std::vector<ZText> tokens;
   };
-  const Text lf = TAVREL_TEXT("\n");
-  const Text sep = TAVREL_TEXT(";");
+  const ZText lf = TAVREL_TEXT("\n");
+  const ZText sep = TAVREL_TEXT(";");
   const Case cases[] = {
       {TAVREL_TEXT(""), {}},
       {TAVREL_TEXT("a;b"), {TAVREL_TEXT("a"), sep, TAVREL_TEXT("b"), lf}},
@@ -41,14 +39,14 @@ TEST(MatcherTest, SplitGivesEachFieldThenItsTerminator) {
       {TAVREL_TEXT("\"x;\"\"y\"\"\";\n"), {TAVREL_TEXT("\"x;\"\"y\"\"\""), sep, TAVREL_TEXT(""), lf}},
       {TAVREL_TEXT("ab\"cd;e\n"), {TAVREL_TEXT("cd"), sep, TAVREL_TEXT("e"), lf}},
       // A token is kept up to its first NUL.
-      {Text(TAVREL_TEXT("a\0b;c"), 5), {TAVREL_TEXT("a"), sep, TAVREL_TEXT("c"), lf}},
-      {Text(TAVREL_TEXT("\0;c"), 3), {TAVREL_TEXT(""), sep, TAVREL_TEXT("c"), lf}},
+      {ZText(TAVREL_TEXT("a\0b;c"), 5), {TAVREL_TEXT("a"), sep, TAVREL_TEXT("c"), lf}},
+      {ZText(TAVREL_TEXT("\0;c"), 3), {TAVREL_TEXT(""), sep, TAVREL_TEXT("c"), lf}},
   };
   for (const Case& c : cases) EXPECT_EQ(Split(c.text), c.tokens) << testing::PrintToString(c.text);
 }
 
 TEST(MatcherTest, SplitConsumesTheText) {
-  Text text = TAVREL_TEXT("a;b\nc;d\n");
+  ZText text = TAVREL_TEXT("a;b\nc;d\n");
   NMatcher::ZTokenList tokens;
   NMatcher::SplitRecords(&text, TAVREL_TEXT(';'), &tokens);
   EXPECT_TRUE(text.empty());

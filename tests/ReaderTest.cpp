@@ -1,3 +1,5 @@
+#include "Tavrel/Reader.h"
+
 #include <Scrim/Buffers.h>
 #include <gtest/gtest.h>
 
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "Tavrel/Reader.h"
 #include "Util/TextConv.h"
 #include "tests/TableFiles.h"
 #include "tests/TestText.h"
@@ -16,7 +17,6 @@
 namespace {
 
 using NReader::ZEncoding;
-using NTableFiles::Text;
 using NTableFiles::Utf16File;
 using NTestText::Hex;
 
@@ -76,8 +76,10 @@ TEST(ReaderTest, LinesEndAtLfWithCrLfAndNulHandled) {
       {std::string("a\0\r\nb", 5), "a\nb\n"},
       {"caf\xE9\n\x80", "caf\xE9\n\x80\n"},
       // The stream is read in blocks: lines across and longer than one.
-      {std::string(NReader::kReadBlock - 1, 'a') + "\r\nb", std::string(NReader::kReadBlock - 1, 'a') + "\nb\n"},
-      {std::string(3 * NReader::kReadBlock, 'a') + std::string("\0b\r", 3), std::string(3 * NReader::kReadBlock, 'a') + "\n"},
+      {std::string(NReader::kReadBlock - 1, 'a') + "\r\nb",
+       std::string(NReader::kReadBlock - 1, 'a') + "\nb\n"},
+      {std::string(3 * NReader::kReadBlock, 'a') + std::string("\0b\r", 3),
+       std::string(3 * NReader::kReadBlock, 'a') + "\n"},
       {std::string(NReader::kReadBlock, 'a') + "\r", std::string(NReader::kReadBlock, 'a') + "\r\n"},
   };
   for (const Case& c : cases) {
@@ -92,7 +94,7 @@ TEST(ReaderTest, PairsBecomeCodeUnitsWithCrAsLineEnd) {
   struct Case {
     std::string bytes;
     bool bigEndian;
-    Text text;
+    ZText text;
   };
   const Case cases[] = {
       {"", false, TAVREL_TEXT("")},
@@ -103,7 +105,7 @@ TEST(ReaderTest, PairsBecomeCodeUnitsWithCrAsLineEnd) {
       {std::string("a\0b", 3), false, TAVREL_TEXT("a")},
       {"\x1A\x04", false, TAVREL_TEXT("\x041A")},
       {"\x04\x1A", true, TAVREL_TEXT("\x041A")},
-      {std::string("a\0\0\0b\0", 6), false, Text(TAVREL_TEXT("a\0b"), 3)},
+      {std::string("a\0\0\0b\0", 6), false, ZText(TAVREL_TEXT("a\0b"), 3)},
       {std::string("\x3D\xD8\x00\xDE", 4), false, TAVREL_TEXT("\xD83D\xDE00")},
       {"\x3D\xD8", false, TAVREL_TEXT("\xD83D")},
       {std::string("\x00\xDE\x00", 3), false, TAVREL_TEXT("\xDE00")},
@@ -112,7 +114,7 @@ TEST(ReaderTest, PairsBecomeCodeUnitsWithCrAsLineEnd) {
   };
   for (const Case& c : cases) {
     std::istringstream in(c.bytes);
-    Text text;
+    ZText text;
     NReader::DecodePairs(in, c.bigEndian, &text);
     EXPECT_EQ(text, c.text) << Hex(c.bytes) << (c.bigEndian ? " big-endian" : " little-endian");
   }
@@ -120,7 +122,7 @@ TEST(ReaderTest, PairsBecomeCodeUnitsWithCrAsLineEnd) {
 
 TEST(ReaderTest, PairsSpanningManyReads) {
   std::string bytes;
-  Text expected;
+  ZText expected;
   for (int i = 0; i < 100000; ++i) {
     const ZChar unit = static_cast<ZChar>(0x4E00 + i % 1000);
     bytes += static_cast<char>(unit & 0xFF);
@@ -128,7 +130,7 @@ TEST(ReaderTest, PairsSpanningManyReads) {
     expected += unit;
   }
   std::istringstream in(bytes + "x");
-  Text text;
+  ZText text;
   NReader::DecodePairs(in, false, &text);
   EXPECT_EQ(text, expected);
 }
@@ -137,7 +139,7 @@ TEST(ReaderTest, PairsSpanningManyReads) {
 TEST(ReaderTest, DecodesEachEncoding) {
   struct Case {
     std::string bytes;
-    Text text;
+    ZText text;
   };
   const Case cases[] = {
       {"", TAVREL_TEXT("")},
@@ -160,11 +162,11 @@ TEST(ReaderTest, DecodesEachEncoding) {
       {std::string("\xFF\xFE\x61\0\n\0b\0", 8), TAVREL_TEXT("ab")},
       {std::string("\xFE\xFF\0a\0\r", 6), TAVREL_TEXT("a\n")},
       {std::string("\xFF\xFE\x61\0b", 5), TAVREL_TEXT("a")},
-      {std::string("\xFF\xFE\x1A\x04\0\0", 6), Text(TAVREL_TEXT("\x041A\0"), 2)},
+      {std::string("\xFF\xFE\x1A\x04\0\0", 6), ZText(TAVREL_TEXT("\x041A\0"), 2)},
   };
   for (const Case& c : cases) {
     std::istringstream in(c.bytes);
-    Text text;
+    ZText text;
     EXPECT_TRUE(NReader::DecodeStream(in, c.bytes.size(), &text)) << Hex(c.bytes);
     EXPECT_EQ(text, c.text) << Hex(c.bytes);
   }
@@ -207,22 +209,22 @@ TEST(ReaderTest, ReadErrorFailsTheDecodingAndLeavesTheTextAlone) {
        {0, 1, 2, 3, 1000, beyondBlock}},
       {"Windows-1252", PastTwoBlocks(std::string("a;\xE9\r\n")), {0, 1, 2, 3, 1000, beyondBlock}},
       {"UTF-16LE",
-       Utf16File(PastTwoBlocks(Text(TAVREL_TEXT("a;\x00E9\r"))), false),
+       Utf16File(PastTwoBlocks(ZText(TAVREL_TEXT("a;\x00E9\r"))), false),
        {0, 1, 2, 1001, beyondBlock}},
       {"UTF-16BE",
-       Utf16File(PastTwoBlocks(Text(TAVREL_TEXT("a;\x00E9\r"))), true),
+       Utf16File(PastTwoBlocks(ZText(TAVREL_TEXT("a;\x00E9\r"))), true),
        {0, 1, 2, 1001, beyondBlock}},
   };
   for (const auto& c : cases) {
     // Read whole, the same bytes decode.
     std::istringstream whole(c.bytes);
-    Text decoded;
+    ZText decoded;
     EXPECT_TRUE(NReader::DecodeStream(whole, c.bytes.size(), &decoded)) << c.encoding;
     EXPECT_GT(decoded.size(), beyondBlock / 2) << c.encoding;
     for (const size_t failAt : c.failAt) {
       ZFailingBuffer failing(c.bytes, failAt);
       std::istream in(&failing);
-      Text text = TAVREL_TEXT("untouched");
+      ZText text = TAVREL_TEXT("untouched");
       EXPECT_FALSE(NReader::DecodeStream(in, c.bytes.size(), &text))
           << c.encoding << ", failing after byte " << failAt;
       EXPECT_EQ(text, TAVREL_TEXT("untouched")) << c.encoding << ", failing after byte " << failAt;
@@ -236,8 +238,8 @@ std::string BytesOf(const char (&literal)[N]) {
   return std::string(literal, N - 1);
 }
 template <size_t N>
-Text UnitsOf(const ZChar (&literal)[N]) {
-  return Text(literal, N - 1);
+ZText UnitsOf(const ZChar (&literal)[N]) {
+  return ZText(literal, N - 1);
 }
 
 // `times` lines with CR LF, a lone CR, a NUL and a quoted field across
@@ -250,9 +252,9 @@ std::string LinesIn8Bit(bool utf8, size_t times) {
   return bytes + "h;\"i\r";
 }
 
-Text LinesIn16Bit(size_t times) {
-  const Text line = UnitsOf(TAVREL_TEXT("a;caf\xE9\r\n\"b\r\nc\rd\";\x20AC\nx\xD83D\xDE00\r\0f;g\r"));
-  Text units;
+ZText LinesIn16Bit(size_t times) {
+  const ZText line = UnitsOf(TAVREL_TEXT("a;caf\xE9\r\n\"b\r\nc\rd\";\x20AC\nx\xD83D\xDE00\r\0f;g\r"));
+  ZText units;
   for (size_t i = 0; i < times; ++i) units += line;
   return units + TAVREL_TEXT("h;\"i");
 }
@@ -280,28 +282,28 @@ TEST(ReaderTest, DecodesInBlocksWhatItDecodesWhole) {
   // What onBlock erases from the front of the text it is handed.
   const struct {
     const char* name;
-    std::function<size_t(const Text&)> units;
+    std::function<size_t(const ZText&)> units;
   } takes[] = {
-      {"nothing", [](const Text&) { return size_t(0); }},
-      {"all", [](const Text& text) { return text.size(); }},
-      {"half", [](const Text& text) { return text.size() / 2; }},
-      {"up to the last LF", [](const Text& text) { return text.rfind('\n') + 1; }},
+      {"nothing", [](const ZText&) { return size_t(0); }},
+      {"all", [](const ZText& text) { return text.size(); }},
+      {"half", [](const ZText& text) { return text.size() / 2; }},
+      {"up to the last LF", [](const ZText& text) { return text.rfind('\n') + 1; }},
   };
   for (const auto& c : cases) {
     std::istringstream whole(c.bytes);
-    Text decoded;
+    ZText decoded;
     ASSERT_TRUE(NReader::DecodeStream(whole, c.bytes.size(), &decoded)) << c.name;
     for (const size_t blockUnits : {1u, 7u, 4096u, 1u << 18}) {
       for (const auto& take : takes) {
-        const std::string what = std::string(c.name) + ", blocks of " + std::to_string(blockUnits) + ", taking " +
-                                 take.name;
+        const std::string what =
+            std::string(c.name) + ", blocks of " + std::to_string(blockUnits) + ", taking " + take.name;
         std::istringstream in(c.bytes);
-        Text taken;
-        Text text;
+        ZText taken;
+        ZText text;
         size_t calls = 0;
         bool tooShort = false;
         bool midLine = false;
-        const bool decodedAll = NReader::DecodeInBlocks(in, blockUnits, &text, [&](Text* block) {
+        const bool decodedAll = NReader::DecodeInBlocks(in, blockUnits, &text, [&](ZText* block) {
           ++calls;
           tooShort = tooShort || block->size() < blockUnits;
           midLine = midLine || block->empty() || block->back() != '\n';
@@ -355,9 +357,9 @@ TEST(ReaderTest, FailedConversionInBlocksLeavesNoText) {
       ZLendingUpTo buffers(lent);
       SetTextConvBuffers(&buffers);
       std::istringstream in(c.bytes);
-      Text text;
+      ZText text;
       size_t calls = 0;
-      const bool decoded = NReader::DecodeInBlocks(in, 1, &text, [&](Text*) { ++calls; });
+      const bool decoded = NReader::DecodeInBlocks(in, 1, &text, [&](ZText*) { ++calls; });
       SetTextConvBuffers(&NBuffers::GetTextConvBuffers());
       EXPECT_FALSE(decoded) << c.name << ", " << lent << " conversions";
       EXPECT_TRUE(text.empty()) << c.name << ", " << lent << " conversions";

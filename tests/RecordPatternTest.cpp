@@ -7,12 +7,10 @@
 
 namespace {
 
-using NTableFiles::Text;
-
 TEST(RecordPatternTest, PatternPerSeparator) {
   struct Case {
     int32_t id;
-    Text expected;
+    ZText expected;
   };
   const Case cases[] = {
       {0, TAVREL_TEXT("([^,\"\n]*|\"(?:[^\"]|\"\")+\")([,\n])")},

@@ -25,18 +25,17 @@ namespace {
 
 using NBlockLoader::ZSplit;
 using NRecordScanner::ZRefusal;
+using NScannerSplits::kCostlyShapes;
 using NScannerSplits::ZScanned;
 using NScannerSplits::ZSearch;
-using NScannerSplits::kCostlyShapes;
-using NSplitTexts::Repeat;
 using NSplitTexts::kSeparators;
 using NSplitTexts::kTrickyTexts;
-using NTableFiles::Text;
+using NSplitTexts::Repeat;
 
 // What a split gives: its tokens as the matcher stores them (each cut at its
 // first NUL), or that the matcher failed.
 struct Split {
-  std::vector<Text> tokens;
+  std::vector<ZText> tokens;
   bool failed = false;
   bool operator==(const Split& other) const { return tokens == other.tokens && failed == other.failed; }
 };
@@ -45,7 +44,7 @@ void PrintTo(const Split& split, std::ostream* out) {
   *out << (split.failed ? "failed " : "") << testing::PrintToString(split.tokens);
 }
 
-Split MatcherSplit(Text text, ZChar separator) {
+Split MatcherSplit(ZText text, ZChar separator) {
   Split split;
   NMatcher::ZTokenList tokens;
   try {
@@ -59,7 +58,7 @@ Split MatcherSplit(Text text, ZChar separator) {
 
 // The scanner's split of `text` (a final LF added as the matcher adds it),
 // refused where the matcher's limit for the text refuses it.
-Split ScannerSplit(Text text, ZChar separator) {
+Split ScannerSplit(ZText text, ZChar separator) {
   if (!text.empty() && text.back() != '\n') text.push_back('\n');
   ZScanned scanned(separator, NMatcher::StackLayout());
   NScannerSplits::Scan(text, {}, &scanned);
@@ -68,26 +67,27 @@ Split ScannerSplit(Text text, ZChar separator) {
   if (split.failed) return split;
   for (const ZSearch& search : scanned.searches) {
     split.tokens.push_back(text.substr(search.begin, search.end - search.begin).c_str());
-    split.tokens.push_back(Text(1, text[search.end]));
+    split.tokens.push_back(ZText(1, text[search.end]));
   }
   return split;
 }
 
 // Short texts of every shape, and random ones, where every unit the
 // matcher's choices turn on is common.
-std::vector<Text> SmallTexts(ZChar separator) {
-  std::vector<Text> texts(std::begin(kTrickyTexts), std::end(kTrickyTexts));
+std::vector<ZText> SmallTexts(ZChar separator) {
+  std::vector<ZText> texts(std::begin(kTrickyTexts), std::end(kTrickyTexts));
   for (const auto& shape : kCostlyShapes) {
     for (size_t k : {1, 2, 5}) texts.push_back(shape.text(k));
   }
   std::mt19937 random(separator);
-  for (int i = 0; i < 400; ++i) texts.push_back(NScannerSplits::RandomText(&random, random() % 48, separator));
+  for (int i = 0; i < 400; ++i)
+    texts.push_back(NScannerSplits::RandomText(&random, random() % 48, separator));
   return texts;
 }
 
 TEST(RecordScannerTest, SplitsAsTheMatcherDoesAtEverySeparator) {
   for (ZChar separator : kSeparators) {
-    for (const Text& text : SmallTexts(separator)) {
+    for (const ZText& text : SmallTexts(separator)) {
       EXPECT_EQ(ScannerSplit(text, separator), MatcherSplit(text, separator))
           << testing::PrintToString(text) << " at " << int(separator);
     }
@@ -100,16 +100,18 @@ TEST(RecordScannerTest, SplitsAsTheMatcherDoesAtEverySeparator) {
 // them).
 TEST(RecordScannerTest, CountsTheStatesOfEverySearchAsTheMatcherDoes) {
   for (ZChar separator : kSeparators) {
-    std::vector<Text> texts = SmallTexts(separator);
+    std::vector<ZText> texts = SmallTexts(separator);
     for (const auto& shape : kCostlyShapes) texts.push_back(shape.text(300));
-    for (const Text& text : texts) {
+    for (const ZText& text : texts) {
       const NMatcherProbe::ZSplit matcher = NMatcherProbe::Split(text, separator);
       ZScanned scanned(separator, NMatcher::StackLayout());
       NScannerSplits::Scan(text, {}, &scanned);
       // Where the matcher gives up, the searches it completed before.
       std::vector<ZSearch> searches = scanned.searches;
-      if (matcher.refusal != ZRefusal::kNone) searches.resize(std::min(searches.size(), matcher.searches.size()));
-      EXPECT_EQ(searches, NScannerSplits::Searches(matcher)) << testing::PrintToString(text) << " at " << int(separator);
+      if (matcher.refusal != ZRefusal::kNone)
+        searches.resize(std::min(searches.size(), matcher.searches.size()));
+      EXPECT_EQ(searches, NScannerSplits::Searches(matcher))
+          << testing::PrintToString(text) << " at " << int(separator);
       EXPECT_EQ(scanned.scanner.Refusal(matcher.stateLimit), matcher.refusal) << testing::PrintToString(text);
     }
   }
@@ -119,13 +121,13 @@ TEST(RecordScannerTest, CountsTheStatesOfEverySearchAsTheMatcherDoes) {
 // search as in the whole text: the same matches and counts, whether a quoted
 // run waits for the next part or a search is cut in the middle.
 TEST(RecordScannerTest, DecidesEverySearchInPartsAsInTheWholeText) {
-  std::vector<Text> texts(std::begin(kTrickyTexts), std::end(kTrickyTexts));
+  std::vector<ZText> texts(std::begin(kTrickyTexts), std::end(kTrickyTexts));
   for (const auto& shape : kCostlyShapes) {
     for (size_t k : {1, 3, 40}) texts.push_back(shape.text(k));
   }
   std::mt19937 random(7);
   for (int i = 0; i < 100; ++i) texts.push_back(NScannerSplits::RandomText(&random, 80, ';'));
-  for (const Text& text : texts) {
+  for (const ZText& text : texts) {
     ZScanned whole(';', NMatcher::StackLayout());
     NScannerSplits::Scan(text, {}, &whole);
     std::vector<size_t> lineEnds;
@@ -142,7 +144,8 @@ TEST(RecordScannerTest, DecidesEverySearchInPartsAsInTheWholeText) {
     for (const std::vector<size_t>& cuts : cutsList) {
       ZScanned parts(';', NMatcher::StackLayout());
       NScannerSplits::Scan(text, cuts, &parts);
-      EXPECT_EQ(parts.searches, whole.searches) << testing::PrintToString(text) << ", " << cuts.size() << " cuts";
+      EXPECT_EQ(parts.searches, whole.searches)
+          << testing::PrintToString(text) << ", " << cuts.size() << " cuts";
       for (uint64_t limit : {uint64_t(1), uint64_t(100), uint64_t(10000)}) {
         EXPECT_EQ(parts.scanner.Refusal(limit), whole.scanner.Refusal(limit)) << testing::PrintToString(text);
       }
@@ -155,9 +158,9 @@ TEST(RecordScannerTest, DecidesEverySearchInPartsAsInTheWholeText) {
 // below it gives up.
 TEST(RecordScannerTest, RefusesExactlyAtTheStatesTheMatcherCountsWhereItFails) {
   for (ZChar separator : {ZChar(';'), ZChar('|')}) {
-    std::vector<Text> texts = SmallTexts(separator);
+    std::vector<ZText> texts = SmallTexts(separator);
     for (const auto& shape : kCostlyShapes) texts.push_back(shape.text(60));
-    for (const Text& text : texts) {
+    for (const ZText& text : texts) {
       ZScanned scanned(separator, NMatcher::StackLayout());
       NScannerSplits::Scan(text, {}, &scanned);
       const uint64_t least = NScannerSplits::LeastLimitPassed(scanned.scanner);
@@ -177,7 +180,7 @@ TEST(RecordScannerTest, RefusesExactlyAtTheStatesTheMatcherCountsWhereItFails) {
 TEST(RecordScannerTest, StateLimitIsTheMatchersOwn) {
   for (ZChar separator : {ZChar(';'), ZChar('|')}) {
     for (size_t length : {1, 2, 316, 317, 9999, 10000, 46340, 46341, 111110, 111112, 2400000}) {
-      const Text text = Text(length - 1, 'a') + TAVREL_TEXT("\n");
+      const ZText text = ZText(length - 1, 'a') + TAVREL_TEXT("\n");
       EXPECT_EQ(NMatcher::StateLimit(length, separator), NMatcherProbe::Split(text, separator, 0).stateLimit)
           << length << " at " << int(separator);
     }
@@ -185,7 +188,7 @@ TEST(RecordScannerTest, StateLimitIsTheMatchersOwn) {
 }
 
 // What LoadText does with `text` through `split`.
-NLoadOutcome::Loaded LoadThrough(ZSplit split, Text text, ZChar separator) {
+NLoadOutcome::Loaded LoadThrough(ZSplit split, ZText text, ZChar separator) {
   return NLoadOutcome::LoadInto(
       [&](ZCSVTable* table) { return NTesting::LoadText(&text, separator, split, table); });
 }
@@ -197,16 +200,18 @@ TEST(RecordScannerTest, LoadFailsExactlyWhereTheMatcherGivesUp) {
   if (NLoad::kSplit == ZSplit::kMatcher) GTEST_SKIP() << "runs through both splits itself";
   struct Case {
     const char* name;
-    std::function<Text(size_t)> text;
-    size_t lastToPass;  // the matcher gives up from the next size on
+    std::function<ZText(size_t)> text;
+    size_t lastToPass;    // the matcher gives up from the next size on
     bool anyPointerSize;  // else the limit holds for 64-bit builds, whose backtracking records are larger
   };
-  const Text json = TAVREL_TEXT("{\"\"id\"\": 12345, \"\"name\"\": \"\"caf\xE9\"\", \"\"tags\"\": [\"\"a\"\", \"\"b;c\"\"], \"\"n\"\": null}, ");
+  const ZText json = TAVREL_TEXT(
+      "{\"\"id\"\": 12345, \"\"name\"\": \"\"caf\xE9\"\", \"\"tags\"\": [\"\"a\"\", \"\"b;c\"\"], \"\"n\"\": "
+      "null}, ");
   const Case cases[] = {
       {"quotation mark then k x a\"\" never closed",
        [](size_t k) { return TAVREL_TEXT("\"") + Repeat(TAVREL_TEXT("a\"\""), k); }, 3427, true},
-      {"k x a then a stray quotation mark", [](size_t k) { return Repeat(TAVREL_TEXT("a"), k) + TAVREL_TEXT("\""); },
-       14133, true},
+      {"k x a then a stray quotation mark",
+       [](size_t k) { return Repeat(TAVREL_TEXT("a"), k) + TAVREL_TEXT("\""); }, 14133, true},
       {"a record, then a quotation mark and k x a\"\" never closed",
        [](size_t k) { return TAVREL_TEXT("id;name\n1;\"") + Repeat(TAVREL_TEXT("a\"\""), k); }, 3427, true},
       {"a quoted cell of k JSON objects (about 19.5 Mi units at the limit)",
@@ -215,7 +220,7 @@ TEST(RecordScannerTest, LoadFailsExactlyWhereTheMatcherGivesUp) {
   };
   for (const Case& c : cases) {
     for (size_t k : {c.lastToPass, c.lastToPass + 1}) {
-      const Text text = c.text(k);
+      const ZText text = c.text(k);
       const NLoadOutcome::Loaded scanned = LoadThrough(ZSplit::kScanner, text, ';');
       if (c.anyPointerSize || sizeof(void*) == 8) {
         EXPECT_EQ(scanned.loaded, k == c.lastToPass) << c.name << ", k = " << k;
@@ -228,13 +233,13 @@ TEST(RecordScannerTest, LoadFailsExactlyWhereTheMatcherGivesUp) {
 
 // The fields TraceSplit reports as tokens (each field cut at its first NUL,
 // then its terminator); failed when it reports failure.
-Split TracedSplit(Text text, ZChar separator) {
+Split TracedSplit(ZText text, ZChar separator) {
   if (!text.empty() && text.back() != '\n') text.push_back('\n');
   Split traced;
   traced.failed = !NInspect::TraceSplit(text, separator, [&](const NInspect::ZFieldSpan& span) {
     EXPECT_EQ(span.quoted, span.end > span.begin && text[span.begin] == '"');
     traced.tokens.push_back(text.substr(span.begin, span.end - span.begin).c_str());
-    traced.tokens.push_back(Text(1, text[span.end]));
+    traced.tokens.push_back(ZText(1, text[span.end]));
   });
   return traced;
 }
@@ -243,7 +248,7 @@ Split TracedSplit(Text text, ZChar separator) {
 // gives up, none.
 TEST(RecordScannerTest, TraceSplitReportsTheMatchersFieldsWithTheirPlaces) {
   if (NLoad::kSplit == ZSplit::kMatcher) GTEST_SKIP() << "the trace does not depend on the split Load runs";
-  const auto expectTheMatchersFields = [](const Text& text, ZChar separator) {
+  const auto expectTheMatchersFields = [](const ZText& text, ZChar separator) {
     const Split matcher = MatcherSplit(text, separator);
     const Split traced = TracedSplit(text, separator);
     EXPECT_EQ(traced.failed, matcher.failed) << testing::PrintToString(text) << " at " << int(separator);
@@ -253,12 +258,12 @@ TEST(RecordScannerTest, TraceSplitReportsTheMatchersFieldsWithTheirPlaces) {
       EXPECT_EQ(traced, matcher) << testing::PrintToString(text) << " at " << int(separator);
     }
   };
-  for (const Text& text : kTrickyTexts) {
+  for (const ZText& text : kTrickyTexts) {
     for (ZChar separator : kSeparators) expectTheMatchersFields(text, separator);
   }
-  const Text record = TAVREL_TEXT("id;name\n");
-  const Text strayQuoteRun = record + Repeat(TAVREL_TEXT("a"), 300) + TAVREL_TEXT("\"\nx;\"y\"\n");
-  const Text neverClosed = record + TAVREL_TEXT("1;\"") + Repeat(TAVREL_TEXT("a\"\""), 3428);
+  const ZText record = TAVREL_TEXT("id;name\n");
+  const ZText strayQuoteRun = record + Repeat(TAVREL_TEXT("a"), 300) + TAVREL_TEXT("\"\nx;\"y\"\n");
+  const ZText neverClosed = record + TAVREL_TEXT("1;\"") + Repeat(TAVREL_TEXT("a\"\""), 3428);
   expectTheMatchersFields(strayQuoteRun, ';');
   expectTheMatchersFields(neverClosed, ';');
   EXPECT_FALSE(TracedSplit(strayQuoteRun, ';').failed);

@@ -1,21 +1,20 @@
+#include "Tavrel/Regex.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "Tavrel/Regex.h"
 #include "tests/TestText.h"
 
 namespace {
-
-typedef std::basic_string<ZChar> Text;
 
 // The traits serve Boost.Regex as a whole, not only the record pattern:
 // classes, case folding, ranges and numbers behave as ASCII prescribes, and
 // other code units match only themselves.
 TEST(RegexTest, TraitsMatchCodeUnits) {
   const struct {
-    Text pattern;
-    Text text;
+    ZText pattern;
+    ZText text;
     bool matches;
   } cases[] = {
       {TAVREL_TEXT("a;b"), TAVREL_TEXT("a;b"), true},
@@ -46,7 +45,7 @@ TEST(RegexTest, TraitsMatchCodeUnits) {
 }
 
 TEST(RegexTest, UnknownClassIsAnError) {
-  EXPECT_THROW(ZRegex(Text(TAVREL_TEXT("[[:nope:]]"))), boost::regex_error);
+  EXPECT_THROW(ZRegex(ZText(TAVREL_TEXT("[[:nope:]]"))), boost::regex_error);
 }
 
 }  // namespace

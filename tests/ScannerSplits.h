@@ -22,7 +22,6 @@
 namespace NScannerSplits {
 
 using NSplitTexts::Repeat;
-using NSplitTexts::Text;
 
 // One search as the scanner reports it, or as the probe reads it from the
 // matcher: the field's place and the states the search visits.
@@ -47,7 +46,7 @@ struct ZScanned {
   NRecordScanner::ZScanner scanner;
   ZScanned(ZChar separator, const NMatcherCost::ZStackLayout& layout) : scanner(separator, layout) {}
 };
-inline void Scan(Text text, const std::vector<size_t>& cuts, ZScanned* scanned) {
+inline void Scan(ZText text, const std::vector<size_t>& cuts, ZScanned* scanned) {
   if (!text.empty() && text.back() != NRecordPattern::kLineFeed) text.push_back(NRecordPattern::kLineFeed);
   size_t origin = 0;
   const auto keep = [&](const NRecordScanner::ZMatch& match) {
@@ -88,9 +87,10 @@ inline uint64_t LeastLimitPassed(const NRecordScanner::ZScanner& scanner) {
 
 // The separator, wide units and quotation marks that the matcher's choices
 // turn on, and other units: a text of them costs the matcher most.
-inline Text RandomText(std::mt19937* random, size_t length, ZChar separator) {
-  const ZChar units[] = {'a', 'b', separator, '\n', '"', '"', '"', '"', 0x00FF, 0x0100, 0x4E00, 0xFFFF, ',', 0};
-  Text text;
+inline ZText RandomText(std::mt19937* random, size_t length, ZChar separator) {
+  const ZChar units[] = {'a', 'b',    separator, '\n',   '"',    '"', '"',
+                         '"', 0x00FF, 0x0100,    0x4E00, 0xFFFF, ',', 0};
+  ZText text;
   for (size_t i = 0; i < length; ++i) text.push_back(units[(*random)() % (sizeof units / sizeof units[0])]);
   return text;
 }
@@ -100,24 +100,31 @@ inline Text RandomText(std::mt19937* random, size_t length, ZChar separator) {
 // around it.
 struct ZShape {
   const char* name;
-  Text (*text)(size_t k);
+  ZText (*text)(size_t k);
 };
 inline const ZShape kCostlyShapes[] = {
     {"records of a unit no field takes, a quotation mark and pairs never closed",
-     [](size_t k) { return Repeat(TAVREL_TEXT("\x01\"") + Repeat(TAVREL_TEXT("a\"\""), k) + TAVREL_TEXT("\n"), 3); }},
+     [](size_t k) {
+       return Repeat(TAVREL_TEXT("\x01\"") + Repeat(TAVREL_TEXT("a\"\""), k) + TAVREL_TEXT("\n"), 3);
+     }},
     {"a quotation mark, then pairs between fields",
-     [](size_t k) { return TAVREL_TEXT("a;\"") + Repeat(TAVREL_TEXT("b\"\"c;d"), k) + TAVREL_TEXT("\nx;\"y\"\n"); }},
+     [](size_t k) {
+       return TAVREL_TEXT("a;\"") + Repeat(TAVREL_TEXT("b\"\"c;d"), k) + TAVREL_TEXT("\nx;\"y\"\n");
+     }},
     {"an unquoted run before a stray quotation mark",
      [](size_t k) { return TAVREL_TEXT("x;") + Repeat(TAVREL_TEXT("a"), k) + TAVREL_TEXT("\"b;c\n"); }},
     {"a quotation mark never closed over lines",
      [](size_t k) { return TAVREL_TEXT("id;\"") + Repeat(TAVREL_TEXT("ab;c\n"), k); }},
     {"wide units in pairs never closed",
-     [](size_t k) { return TAVREL_TEXT("\"") + Repeat(TAVREL_TEXT("\x4E00\"\"\xFFFF"), k) + TAVREL_TEXT(" \n"); }},
+     [](size_t k) {
+       return TAVREL_TEXT("\"") + Repeat(TAVREL_TEXT("\x4E00\"\"\xFFFF"), k) + TAVREL_TEXT(" \n");
+     }},
     {"wide units before a stray quotation mark",
      [](size_t k) { return Repeat(TAVREL_TEXT("\x4E00z\x0100"), k) + TAVREL_TEXT("\";\n"); }},
     {"clusters of quotation marks of odd and even length",
      [](size_t k) { return Repeat(TAVREL_TEXT("\"\"\"a\"\"\"\"b"), k) + TAVREL_TEXT(";\n"); }},
-    {"one long cluster of quotation marks", [](size_t k) { return Repeat(TAVREL_TEXT("\""), 3 * k) + TAVREL_TEXT("x\n"); }},
+    {"one long cluster of quotation marks",
+     [](size_t k) { return Repeat(TAVREL_TEXT("\""), 3 * k) + TAVREL_TEXT("x\n"); }},
     {"quoted fields that close, then text after them",
      [](size_t k) { return Repeat(TAVREL_TEXT("\"a\"\"b\" ;\"c\"x\n"), k); }},
 };

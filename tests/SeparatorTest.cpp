@@ -1,9 +1,10 @@
+#include "Tavrel/Separator.h"
+
 #include <Tavrel/Tavrel.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "Tavrel/Separator.h"
 #include "platform/Assert/Assert.h"
 
 namespace {

@@ -11,12 +11,10 @@
 
 namespace NSplitTexts {
 
-typedef std::basic_string<ZChar> Text;
-
 // The separator catalogue, in ID order.
 inline const ZChar kSeparators[] = {',', ';', '|', ':', '#', '\t'};
 
-inline const Text kTrickyTexts[] = {
+inline const ZText kTrickyTexts[] = {
     TAVREL_TEXT(""),
     TAVREL_TEXT("a;b;c\nd;e;f\n"),
     TAVREL_TEXT("a,b|c:d#e\tf"),
@@ -33,13 +31,13 @@ inline const Text kTrickyTexts[] = {
     TAVREL_TEXT("\"a\"\"\";\"\"b\"\n\"\"\"\";\"\n\"\n"),
     TAVREL_TEXT("x;\"y;\"\"z;\"\"w;\"\"v\n"),
     TAVREL_TEXT("Pipe 12\" long;2\nTV;55\"\n"),
-    Text(TAVREL_TEXT("a\0b;\"c\0\"\"d\";\0\n"), 14),
+    ZText(TAVREL_TEXT("a\0b;\"c\0\"\"d\";\0\n"), 14),
     TAVREL_TEXT("\xD83D\xDE00;\"\x20AC\";\x010A\n"),
 };
 
 // `unit` written `count` times.
-inline Text Repeat(const Text& unit, size_t count) {
-  Text text;
+inline ZText Repeat(const ZText& unit, size_t count) {
+  ZText text;
   for (size_t i = 0; i < count; ++i) text += unit;
   return text;
 }
@@ -47,9 +45,10 @@ inline Text Repeat(const Text& unit, size_t count) {
 // `units` units of words, then a lone quotation mark: every start in the
 // words scans up to it, so the matcher's work grows with their square (the
 // benchmarks' hand-over copy holds 2,400).
-inline Text StrayQuoteRun(size_t units) {
-  const Text words = TAVREL_TEXT("ok gr\xF6\xDF\x65r na\xEFve \x3BB\x3CC\x3B3\x3BF\x3C2 \x2192 \x20AC \x2122 see done ");
-  Text run;
+inline ZText StrayQuoteRun(size_t units) {
+  const ZText words =
+      TAVREL_TEXT("ok gr\xF6\xDF\x65r na\xEFve \x3BB\x3CC\x3B3\x3BF\x3C2 \x2192 \x20AC \x2122 see done ");
+  ZText run;
   while (run.size() < units) run += words;
   return run.substr(0, units) + TAVREL_TEXT("\"");
 }

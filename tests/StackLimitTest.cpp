@@ -19,7 +19,6 @@ namespace {
 
 using NRecordScanner::ZRefusal;
 using NScannerSplits::Repeat;
-using NScannerSplits::Text;
 using NScannerSplits::ZScanned;
 
 static_assert(BOOST_REGEX_MAX_BLOCKS == 2, "the texts below are sized for two added blocks");
@@ -27,7 +26,7 @@ static_assert(BOOST_REGEX_MAX_BLOCKS == 2, "the texts below are sized for two ad
 // `text` split whole and in parts cut after every LF: the scanner refuses
 // it as the matcher does under `stateLimit` (0: the matcher's own), and
 // counts each search the matcher completes as it does.
-void ExpectTheMatchersOutcome(const Text& text, uint64_t stateLimit = 0) {
+void ExpectTheMatchersOutcome(const ZText& text, uint64_t stateLimit = 0) {
   const NMatcherProbe::ZSplit matcher = NMatcherProbe::Split(text, ';', stateLimit);
   std::vector<size_t> lineEnds;
   for (size_t at = 0; at < text.size(); ++at) {
@@ -47,8 +46,8 @@ void ExpectTheMatchersOutcome(const Text& text, uint64_t stateLimit = 0) {
 
 // A quotation mark, then `k` times `unit`, never closed, or closed and
 // followed by the separator, or by other text.
-std::vector<Text> Runs(const Text& unit, size_t k) {
-  const Text run = TAVREL_TEXT("x;\"") + Repeat(unit, k);
+std::vector<ZText> Runs(const ZText& unit, size_t k) {
+  const ZText run = TAVREL_TEXT("x;\"") + Repeat(unit, k);
   return {run + TAVREL_TEXT("\n"), run + TAVREL_TEXT("\";y\n"), run + TAVREL_TEXT("\"z\n")};
 }
 
@@ -56,9 +55,9 @@ std::vector<Text> Runs(const Text& unit, size_t k) {
 // the matcher keeps records for pairs of quotation marks and units from
 // U+0100 up, and none for other units but after those.
 TEST(StackLimitTest, RunsOfEveryKindFailWhereTheMatchersDo) {
-  const Text units[] = {TAVREL_TEXT("\"\""), TAVREL_TEXT("\x4E00"), TAVREL_TEXT("a\"\""),
-                        TAVREL_TEXT("\x0100\"\"b"), TAVREL_TEXT("ab;\n\"\"cd\x3042")};
-  for (const Text& unit : units) {
+  const ZText units[] = {TAVREL_TEXT("\"\""), TAVREL_TEXT("\x4E00"), TAVREL_TEXT("a\"\""),
+                         TAVREL_TEXT("\x0100\"\"b"), TAVREL_TEXT("ab;\n\"\"cd\x3042")};
+  for (const ZText& unit : units) {
     // The smallest k whose never-closed run runs out of stack.
     size_t fits = 1;
     size_t fails = 4000;
@@ -71,7 +70,7 @@ TEST(StackLimitTest, RunsOfEveryKindFailWhereTheMatchersDo) {
       }
     }
     for (size_t k = fits > 3 ? fits - 3 : 1; k <= fails + 3; ++k) {
-      for (const Text& text : Runs(unit, k)) ExpectTheMatchersOutcome(text);
+      for (const ZText& text : Runs(unit, k)) ExpectTheMatchersOutcome(text);
     }
   }
 }
@@ -92,7 +91,7 @@ TEST(StackLimitTest, LaterStartsOfARunFailWhereTheMatchersDo) {
 TEST(StackLimitTest, RandomRunsFailWhereTheMatchersDo) {
   std::mt19937 random(2);
   for (int i = 0; i < 300; ++i) {
-    Text text;
+    ZText text;
     const size_t tokens = 50 + random() % 1500;
     const unsigned pairs = 300 + random() % 400;
     const unsigned wides = random() % 400;
@@ -113,7 +112,8 @@ TEST(StackLimitTest, RandomRunsFailWhereTheMatchersDo) {
       }
     }
     ExpectTheMatchersOutcome(text);
-    for (uint64_t limit : {uint64_t(2000), uint64_t(20000), uint64_t(200000)}) ExpectTheMatchersOutcome(text, limit);
+    for (uint64_t limit : {uint64_t(2000), uint64_t(20000), uint64_t(200000)})
+      ExpectTheMatchersOutcome(text, limit);
   }
 }
 

@@ -26,8 +26,7 @@
 
 namespace NTableFiles {
 
-typedef std::basic_string<ZChar> Text;
-typedef std::vector<std::vector<Text>> Cells;
+typedef std::vector<std::vector<ZText>> Cells;
 
 // Every cell of `table`, row by row.
 inline Cells CellsOf(ZCSVTable& table) {
@@ -54,7 +53,7 @@ inline ZCSVTable MarkedTable() {
 }
 
 // `text` as UTF-16 bytes after the mark of that byte order.
-inline std::string Utf16File(const Text& text, bool bigEndian) {
+inline std::string Utf16File(const ZText& text, bool bigEndian) {
   std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
   for (ZChar unit : text) {
     const char high = static_cast<char>(unit >> 8);
@@ -66,7 +65,7 @@ inline std::string Utf16File(const Text& text, bool bigEndian) {
 }
 
 // ASCII text as UTF-16.
-inline Text Widen(const std::string& ascii) { return Text(ascii.begin(), ascii.end()); }
+inline ZText Widen(const std::string& ascii) { return ZText(ascii.begin(), ascii.end()); }
 
 // A scratch directory, removed with its files at the end of the test.
 class ScratchDirectory {
@@ -79,11 +78,11 @@ class ScratchDirectory {
   ~ScratchDirectory() { std::filesystem::remove_all(mName); }
 
   // The UTF-16 path of `name` inside the directory.
-  Text Path(const Text& name) const { return Widen(mName) + TAVREL_TEXT("/") + name; }
+  ZText Path(const ZText& name) const { return Widen(mName) + TAVREL_TEXT("/") + name; }
 
   // Writes `bytes` to the file `name` and returns its UTF-16 path.
-  Text Write(const Text& name, const std::string& bytes) const {
-    const Text path = Path(name);
+  ZText Write(const ZText& name, const std::string& bytes) const {
+    const ZText path = Path(name);
     NFile::ZFileName file;
     EXPECT_TRUE(NFile::ToFileName(path, &file));
     std::ofstream out(file.c_str(), std::ios::binary);
@@ -110,7 +109,8 @@ inline bool IsTemporaryName(const std::string& name, const std::string& target) 
   const std::string start = "." + target + ".", end = ".tmp";
   const size_t randomUnits = 12;
   if (name.size() != start.size() + randomUnits + end.size()) return false;
-  if (name.compare(0, start.size(), start) != 0 || name.compare(name.size() - end.size(), end.size(), end) != 0)
+  if (name.compare(0, start.size(), start) != 0 ||
+      name.compare(name.size() - end.size(), end.size(), end) != 0)
     return false;
   for (size_t i = start.size(); i < start.size() + randomUnits; ++i) {
     if (!((name[i] >= 'a' && name[i] <= 'z') || (name[i] >= '2' && name[i] <= '7'))) return false;

@@ -7,8 +7,6 @@
 
 namespace {
 
-using Text = std::basic_string<ZChar>;
-
 struct ShapeCase {
   const char* name;
   std::function<void(ZCSVTable&)> build;
@@ -63,7 +61,7 @@ TEST(TableTest, EachOperationLeavesTheDocumentedShape) {
     EXPECT_EQ(table.MaxColumns(), c.columns) << c.name;
     EXPECT_EQ(table.IsEmpty(), c.empty) << c.name;
     for (uint32_t r = 0; r < c.rows; ++r) {
-      for (uint32_t col = 0; col < c.columns; ++col) EXPECT_EQ(Text(table.Get(r, col)), Text()) << c.name;
+      for (uint32_t col = 0; col < c.columns; ++col) EXPECT_EQ(ZText(table.Get(r, col)), ZText()) << c.name;
     }
   }
 }
@@ -87,12 +85,12 @@ TEST(TableTest, SetAndGetStayInsideTheTable) {
     EXPECT_EQ(table.Set(c.row, c.column, TAVREL_TEXT("v")), c.inside) << c.row << "," << c.column;
     const ZChar* got = table.Get(c.row, c.column);
     ASSERT_NE(got, nullptr);
-    EXPECT_EQ(Text(got), c.inside ? Text(TAVREL_TEXT("v")) : Text()) << c.row << "," << c.column;
+    EXPECT_EQ(ZText(got), c.inside ? ZText(TAVREL_TEXT("v")) : ZText()) << c.row << "," << c.column;
     // Nothing else changed.
     for (uint32_t r = 0; r < 2; ++r) {
       for (uint32_t col = 0; col < 3; ++col) {
         if (r != c.row || col != c.column) {
-          EXPECT_EQ(Text(table.Get(r, col)), Text());
+          EXPECT_EQ(ZText(table.Get(r, col)), ZText());
         }
       }
     }
@@ -113,28 +111,28 @@ TEST(TableTest, SetWithNullTextFailsAndKeepsTheCell) {
   ZCSVTable table(1, 1);
   table.Set(0, 0, TAVREL_TEXT("kept"));
   EXPECT_FALSE(table.Set(0, 0, nullptr));
-  EXPECT_EQ(Text(table.Get(0, 0)), TAVREL_TEXT("kept"));
+  EXPECT_EQ(ZText(table.Get(0, 0)), TAVREL_TEXT("kept"));
 }
 
 TEST(TableTest, SetStopsAtTheFirstNul) {
   ZCSVTable table(1, 1);
   const ZChar text[] = {'a', 0, 'b', 0};
   EXPECT_TRUE(table.Set(0, 0, text));
-  EXPECT_EQ(Text(table.Get(0, 0)), TAVREL_TEXT("a"));
+  EXPECT_EQ(ZText(table.Get(0, 0)), TAVREL_TEXT("a"));
 }
 
 TEST(TableTest, SetFromTheTablesOwnCells) {
   ZCSVTable table(1, 2);
   // Long enough to live on the heap rather than inside the string object.
-  const Text longText(100, 'x');
+  const ZText longText(100, 'x');
   table.Set(0, 0, longText.c_str());
   table.Set(0, 1, TAVREL_TEXT("short"));
   EXPECT_TRUE(table.Set(0, 0, table.Get(0, 0)));
-  EXPECT_EQ(Text(table.Get(0, 0)), longText);
+  EXPECT_EQ(ZText(table.Get(0, 0)), longText);
   EXPECT_TRUE(table.Set(0, 1, table.Get(0, 0)));
-  EXPECT_EQ(Text(table.Get(0, 1)), longText);
+  EXPECT_EQ(ZText(table.Get(0, 1)), longText);
   EXPECT_TRUE(table.Set(0, 0, table.Get(0, 0) + 90));
-  EXPECT_EQ(Text(table.Get(0, 0)), Text(10, 'x'));
+  EXPECT_EQ(ZText(table.Get(0, 0)), ZText(10, 'x'));
 }
 
 TEST(TableTest, GetPointerSurvivesAddRow) {
@@ -144,7 +142,7 @@ TEST(TableTest, GetPointerSurvivesAddRow) {
   // Enough rows to make the row list reallocate several times.
   for (int i = 0; i < 1000; ++i) table.AddRow();
   EXPECT_EQ(table.Get(0, 1), text);
-  EXPECT_EQ(Text(text), TAVREL_TEXT("anchored"));
+  EXPECT_EQ(ZText(text), TAVREL_TEXT("anchored"));
 }
 
 TEST(TableTest, GrowingKeepsEarlierTexts) {
@@ -157,8 +155,8 @@ TEST(TableTest, GrowingKeepsEarlierTexts) {
     } else {
       table.AddRow();
     }
-    EXPECT_EQ(Text(table.Get(0, 0)), TAVREL_TEXT("a"));
-    EXPECT_EQ(Text(table.Get(1, 2)), TAVREL_TEXT("f"));
+    EXPECT_EQ(ZText(table.Get(0, 0)), TAVREL_TEXT("a"));
+    EXPECT_EQ(ZText(table.Get(1, 2)), TAVREL_TEXT("f"));
     EXPECT_TRUE(table.Set(addColumn ? 1 : 2, addColumn ? 3 : 2, TAVREL_TEXT("new")));
   }
 }
@@ -168,7 +166,7 @@ TEST(TableTest, InitAndClearKeepTheSeparator) {
   table.SetSeparator(4);
   table.Set(1, 1, TAVREL_TEXT("gone"));
   table.Init(3, 3);
-  EXPECT_EQ(Text(table.Get(1, 1)), Text());
+  EXPECT_EQ(ZText(table.Get(1, 1)), ZText());
   EXPECT_EQ(table.GetSeparatorID(), 4);
   table.Clear();
   EXPECT_EQ(table.GetSeparatorID(), 4);
@@ -202,15 +200,15 @@ TEST(TableTest, CopiesAreIndependent) {
     EXPECT_EQ(copy->MaxRows(), 2u) << c.name;
     EXPECT_EQ(copy->MaxColumns(), 2u) << c.name;
     EXPECT_EQ(copy->GetSeparatorID(), 0) << c.name;
-    EXPECT_EQ(Text(copy->Get(1, 1)), TAVREL_TEXT("d")) << c.name;
+    EXPECT_EQ(ZText(copy->Get(1, 1)), TAVREL_TEXT("d")) << c.name;
 
     copy->Set(0, 0, TAVREL_TEXT("changed"));
     copy->AddRow();
-    EXPECT_EQ(Text(source->Get(0, 0)), TAVREL_TEXT("a")) << c.name;
+    EXPECT_EQ(ZText(source->Get(0, 0)), TAVREL_TEXT("a")) << c.name;
     EXPECT_EQ(source->MaxRows(), 2u) << c.name;
 
     source.reset();
-    EXPECT_EQ(Text(copy->Get(1, 1)), TAVREL_TEXT("d")) << c.name;
+    EXPECT_EQ(ZText(copy->Get(1, 1)), TAVREL_TEXT("d")) << c.name;
   }
 }
 
@@ -221,7 +219,7 @@ TEST(TableTest, SelfAssignmentChangesNothing) {
   ZCSVTable& alias = table;
   table = alias;
   EXPECT_EQ(table.Get(0, 0), text);
-  EXPECT_EQ(Text(text), TAVREL_TEXT("same"));
+  EXPECT_EQ(ZText(text), TAVREL_TEXT("same"));
 }
 
 TEST(TableTest, FactoryMakesADefaultTableReleasedByDelete) {

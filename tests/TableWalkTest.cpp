@@ -15,7 +15,6 @@ namespace {
 using NTableFiles::Cells;
 using NTableFiles::CellsOf;
 using NTableFiles::MarkedTable;
-using NTableFiles::Text;
 
 const int32_t kComma = 0;
 const int32_t kSemicolon = 1;
@@ -24,8 +23,8 @@ const int32_t kTab = 5;
 
 TEST(TableWalkTest, FieldValueUnquotes) {
   struct Case {
-    Text token;
-    Text value;
+    ZText token;
+    ZText value;
   };
   const Case cases[] = {
       {TAVREL_TEXT("plain"), TAVREL_TEXT("plain")},
@@ -39,15 +38,15 @@ TEST(TableWalkTest, FieldValueUnquotes) {
       {TAVREL_TEXT("\"a"), TAVREL_TEXT("a")},
   };
   for (const Case& c : cases) {
-    Text scratch;
-    EXPECT_EQ(Text(NTableWalk::FieldValue(c.token.c_str(), &scratch)), c.value)
+    ZText scratch;
+    EXPECT_EQ(ZText(NTableWalk::FieldValue(c.token.c_str(), &scratch)), c.value)
         << testing::PrintToString(c.token);
   }
 }
 
 struct FillCase {
   int32_t separator;
-  Text text;
+  ZText text;
   bool loaded;
   Cells cells;
 };
@@ -55,14 +54,14 @@ struct FillCase {
 void ExpectFills(const FillCase& c) {
   ZCSVTable table = MarkedTable();
   table.SetSeparator(c.separator);
-  Text text = c.text;
+  ZText text = c.text;
   EXPECT_EQ(NTesting::LoadText(&text, table.GetSeparator(c.separator), NLoad::kSplit, &table), c.loaded)
       << testing::PrintToString(c.text);
   EXPECT_EQ(CellsOf(table), c.cells) << testing::PrintToString(c.text);
 }
 
 TEST(TableWalkTest, FillsTheTableFieldByField) {
-  const Text empty;
+  const ZText empty;
   const FillCase cases[] = {
       {kSemicolon,
        TAVREL_TEXT("a;b;c\nd;e;f\n"),
@@ -100,7 +99,7 @@ TEST(TableWalkTest, FillsTheTableFieldByField) {
       {kSemicolon, TAVREL_TEXT("\n"), true, {{empty}}},
       {kSemicolon, TAVREL_TEXT(";\n"), true, {{empty, empty}}},
       {kSemicolon, TAVREL_TEXT("a\rb;c\n"), true, {{TAVREL_TEXT("a\rb"), TAVREL_TEXT("c")}}},
-      {kSemicolon, Text(TAVREL_TEXT("a\0b;c\n"), 6), true, {{TAVREL_TEXT("a"), TAVREL_TEXT("c")}}},
+      {kSemicolon, ZText(TAVREL_TEXT("a\0b;c\n"), 6), true, {{TAVREL_TEXT("a"), TAVREL_TEXT("c")}}},
       {kSemicolon,
        TAVREL_TEXT("\xC4;\x6771;\xD83D\xDE00\n"),
        true,
@@ -124,7 +123,7 @@ TEST(TableWalkTest, FillsTheTableFieldByField) {
 
 TEST(TableWalkTest, EmptyTextLeavesTheTableAlone) {
   ZCSVTable table = MarkedTable();
-  Text text;
+  ZText text;
   EXPECT_FALSE(NTesting::LoadText(&text, TAVREL_TEXT(';'), NLoad::kSplit, &table));
   ZCSVTable marked = MarkedTable();
   EXPECT_EQ(CellsOf(table), CellsOf(marked));
@@ -132,7 +131,7 @@ TEST(TableWalkTest, EmptyTextLeavesTheTableAlone) {
 
 TEST(TableWalkTest, SmallerTextReplacesABiggerTable) {
   ZCSVTable table = MarkedTable();
-  Text text = TAVREL_TEXT("x\n");
+  ZText text = TAVREL_TEXT("x\n");
   EXPECT_TRUE(NTesting::LoadText(&text, TAVREL_TEXT(';'), NLoad::kSplit, &table));
   EXPECT_EQ(CellsOf(table), Cells({{TAVREL_TEXT("x")}}));
 }

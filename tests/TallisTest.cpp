@@ -7,8 +7,6 @@
 
 namespace {
 
-using NTestText::WString;
-
 void CountCall(void* context, const char*, uint32_t, uint32_t, Logging::ZLevel, const ZChar*) {
   ++*static_cast<int*>(context);
 }
@@ -29,7 +27,7 @@ TEST(TallisTest, LogsOnlyBetweenInitializeAndShutdown) {
 TEST(TallisTest, NullSinkWritesOneUtf8LinePerMessage) {
   const struct {
     Logging::ZLevel level;
-    WString text;
+    ZText text;
     std::string expected;
   } cases[] = {
       {Logging::kError, TAVREL_TEXT("RegEx error: x\n"), "T.cpp:222: error 256: RegEx error: x\n"},

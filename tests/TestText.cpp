@@ -33,6 +33,6 @@ std::string Hex(const std::string& text) {
   return HexOf(std::basic_string<unsigned char>(text.begin(), text.end()), "%02X");
 }
 
-std::string Hex(const WString& text) { return HexOf(text, "%04X"); }
+std::string Hex(const ZText& text) { return HexOf(text, "%04X"); }
 
 }  // namespace NTestText

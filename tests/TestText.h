@@ -10,14 +10,12 @@
 
 namespace NTestText {
 
-using WString = std::basic_string<ZChar>;
-
 // "F0 9F 98 80" -> the four bytes it names.
 std::string Bytes(const std::string& hex);
 
 // The bytes or code units of `text` in hex, for failure messages.
 std::string Hex(const std::string& text);
-std::string Hex(const WString& text);
+std::string Hex(const ZText& text);
 
 }  // namespace NTestText
 

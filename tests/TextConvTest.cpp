@@ -1,3 +1,5 @@
+#include "Util/TextConv.h"
+
 #include <Scrim/Buffers.h>
 #include <gtest/gtest.h>
 
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "Util/TextConv.h"
 #include "platform/Assert/Assert.h"
 #include "tests/TestText.h"
 
@@ -15,13 +16,12 @@ namespace {
 
 using NTestText::Bytes;
 using NTestText::Hex;
-using NTestText::WString;
 
 TEST(TextConvTest, BuildersConvertEveryByteOfTheirCodePage) {
   const struct {
     bool utf8;
     const char* bytes;
-    WString expected;
+    ZText expected;
   } cases[] = {
       {false, "", {}},
       {false, "63 61 66 E9", {0x0063, 0x0061, 0x0066, 0x00E9}},
@@ -38,7 +38,7 @@ TEST(TextConvTest, BuildersConvertEveryByteOfTheirCodePage) {
   };
   for (const auto& c : cases) {
     const std::string bytes = Bytes(c.bytes);
-    const WString converted = c.utf8 ? UTF8ToWString(bytes) : ANSIToWString(bytes);
+    const ZText converted = c.utf8 ? UTF8ToWString(bytes) : ANSIToWString(bytes);
     EXPECT_EQ(Hex(converted), Hex(c.expected)) << (c.utf8 ? "UTF-8 " : "1252 ") << c.bytes;
   }
 }
@@ -46,7 +46,7 @@ TEST(TextConvTest, BuildersConvertEveryByteOfTheirCodePage) {
 TEST(TextConvTest, ANSIToWideReturnsNulTerminatedText) {
   const ZChar* cafe = ANSIToWide("caf\xE9");
   ASSERT_NE(cafe, nullptr);
-  EXPECT_EQ(Hex(WString(cafe)), Hex(WString{0x0063, 0x0061, 0x0066, 0x00E9}));
+  EXPECT_EQ(Hex(ZText(cafe)), Hex(ZText{0x0063, 0x0061, 0x0066, 0x00E9}));
 
   const ZChar* empty = ANSIToWide("");
   ASSERT_NE(empty, nullptr);

@@ -8,8 +8,6 @@
 
 namespace {
 
-typedef std::basic_string<ZChar> Text;
-
 struct Targets {
   const char* name;
   ZChar a, b, c;
@@ -29,8 +27,8 @@ const ZChar kNearMisses[] = {0x2222, 0x0A0A, 0x3B3B, 0x2200, 0x0A00, 0x3B00, 0x0
                              0x0122, 0x010A, 0x013B, 0x0023, 0x000B, 0x003A, 0x0008, 0xFFFF};
 
 // `length` near misses.
-Text NearMisses(size_t length) {
-  Text text(length, 0);
+ZText NearMisses(size_t length) {
+  ZText text(length, 0);
   for (size_t i = 0; i < length; ++i) text[i] = kNearMisses[(i * 7 + length) % std::size(kNearMisses)];
   return text;
 }
@@ -43,7 +41,7 @@ TEST(UnitSearchTest, FindAnyFindsTheFirstTargetFromEveryStart) {
     for (size_t length = 0; length <= 40; ++length) {
       for (size_t at = 0; at <= length; ++at) {
         for (const ZChar target : {t.a, t.b, t.c}) {
-          Text text = NearMisses(length);
+          ZText text = NearMisses(length);
           if (at < length) text[at] = target;
           // A second target later, found from starts past the first.
           const size_t later = at + 9;
@@ -51,7 +49,8 @@ TEST(UnitSearchTest, FindAnyFindsTheFirstTargetFromEveryStart) {
           for (size_t from = 0; from <= length; ++from) {
             const size_t expected = from <= at ? at : (later < length && from <= later ? later : length);
             EXPECT_EQ(NKernels::FindAny(text.data(), from, length, t.a, t.b, t.c), expected)
-                << t.name << ": length " << length << ", target " << target << " at " << at << ", from " << from;
+                << t.name << ": length " << length << ", target " << target << " at " << at << ", from "
+                << from;
           }
         }
       }
@@ -72,7 +71,8 @@ TEST(UnitSearchTest, HoldsAnyFindsATargetInEitherWord) {
     for (const ZChar target : {t.a, t.b}) {
       for (size_t at = 0; at <= 8; ++at) {
         ZChar units[2][4];
-        for (size_t i = 0; i < 8; ++i) units[i / 4][i % 4] = i == at ? target : kNearMisses[(i + at) % std::size(kNearMisses)];
+        for (size_t i = 0; i < 8; ++i)
+          units[i / 4][i % 4] = i == at ? target : kNearMisses[(i + at) % std::size(kNearMisses)];
         EXPECT_EQ(NKernels::HoldsAny(Word(units[0]), Word(units[1]), t.a, t.b), at < 8)
             << t.name << ": target " << target << " at " << at;
       }
@@ -89,10 +89,11 @@ TEST(UnitSearchTest, MarkAnyMarksExactlyTheTargetsOfAWindow) {
     const ZChar targets[] = {t.a, t.b, t.c};
     EXPECT_EQ(NKernels::MarkAny(NearMisses(window).data(), t.a, t.b, t.c), 0u) << t.name;
     for (size_t at = 0; at < window; ++at) {
-      Text alone = NearMisses(window);
+      ZText alone = NearMisses(window);
       alone[at] = targets[at % 3];
-      EXPECT_EQ(NKernels::MarkAny(alone.data(), t.a, t.b, t.c), uint64_t(1) << at) << t.name << ": target at " << at;
-      Text fromThere = NearMisses(window);
+      EXPECT_EQ(NKernels::MarkAny(alone.data(), t.a, t.b, t.c), uint64_t(1) << at)
+          << t.name << ": target at " << at;
+      ZText fromThere = NearMisses(window);
       for (size_t i = at; i < window; ++i) fromThere[i] = targets[i % 3];
       EXPECT_EQ(NKernels::MarkAny(fromThere.data(), t.a, t.b, t.c), ~uint64_t(0) << at)
           << t.name << ": targets from " << at;
@@ -107,17 +108,17 @@ TEST(UnitSearchTest, MarkWideMarksExactlyTheUnitsFromU0100Up) {
   const ZChar narrow[] = {0x0000, 0x0001, 0x0022, 0x007F, 0x0080, 0x00FF};
   const ZChar wide[] = {0x0100, 0x01FF, 0x7FFF, 0x8000, 0xFF00, 0xFFFF, 0xD800};
   for (const ZChar background : narrow) {
-    EXPECT_EQ(NKernels::MarkWide(Text(window, background).data()), 0u) << background;
+    EXPECT_EQ(NKernels::MarkWide(ZText(window, background).data()), 0u) << background;
     for (size_t at = 0; at < window; ++at) {
-      Text text(window, background);
+      ZText text(window, background);
       text[at] = wide[at % std::size(wide)];
       EXPECT_EQ(NKernels::MarkWide(text.data()), uint64_t(1) << at) << background << ", wide at " << at;
     }
   }
   for (const ZChar background : wide) {
-    EXPECT_EQ(NKernels::MarkWide(Text(window, background).data()), ~uint64_t(0)) << background;
+    EXPECT_EQ(NKernels::MarkWide(ZText(window, background).data()), ~uint64_t(0)) << background;
     for (size_t at = 0; at < window; ++at) {
-      Text text(window, background);
+      ZText text(window, background);
       text[at] = narrow[at % std::size(narrow)];
       EXPECT_EQ(NKernels::MarkWide(text.data()), ~(uint64_t(1) << at)) << background << ", narrow at " << at;
     }

@@ -18,7 +18,8 @@ struct DllCase {
 std::wstring StringOf(std::vector<char>& data, const wchar_t* key) {
   WORD* translation = nullptr;
   UINT size = 0;
-  if (!VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &size) ||
+  if (!VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
+                      &size) ||
       size < 2 * sizeof(WORD)) {
     return L"(no translation)";
   }
@@ -56,7 +57,8 @@ TEST(VersionInfoTest, EachDllReportsTheProjectsVersion) {
     ASSERT_EQ(fixed->dwSignature, 0xFEEF04BDu);
     for (const auto& [ms, ls] : {std::pair(fixed->dwFileVersionMS, fixed->dwFileVersionLS),
                                  std::pair(fixed->dwProductVersionMS, fixed->dwProductVersionLS)}) {
-      EXPECT_EQ(std::to_wstring(HIWORD(ms)) + L"." + std::to_wstring(LOWORD(ms)) + L"." + std::to_wstring(HIWORD(ls)),
+      EXPECT_EQ(std::to_wstring(HIWORD(ms)) + L"." + std::to_wstring(LOWORD(ms)) + L"." +
+                    std::to_wstring(HIWORD(ls)),
                 version);
       EXPECT_EQ(LOWORD(ls), 0);
     }

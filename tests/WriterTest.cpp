@@ -34,7 +34,6 @@ namespace fs = std::filesystem;
 
 using NTableFiles::Cells;
 using NTableFiles::CellsOf;
-using NTableFiles::Text;
 using Bytes = std::vector<unsigned char>;
 
 // A table of `cells`, every row as long as the first.
@@ -90,7 +89,7 @@ std::vector<BytesCase> ExactBytesCases() {
   return {
       {"no rows", Cells(), {0xFF, 0xFE}},
       {"three rows without cells", Cells(3), {0xFF, 0xFE, 0x0D, 0x00, 0x0D, 0x00, 0x0D, 0x00}},
-      {"one empty cell", Cells{{Text()}}, {0xFF, 0xFE, 0x22, 0x00, 0x22, 0x00, 0x0D, 0x00}},
+      {"one empty cell", Cells{{ZText()}}, {0xFF, 0xFE, 0x22, 0x00, 0x22, 0x00, 0x0D, 0x00}},
       {"a b",
        Cells{{TAVREL_TEXT("a"), TAVREL_TEXT("b")}},
        {0xFF, 0xFE, 0x22, 0x00, 0x61, 0x00, 0x22, 0x00, 0x3B, 0x00, 0x22, 0x00, 0x62, 0x00, 0x22, 0x00, 0x0D,
@@ -105,7 +104,7 @@ std::vector<BytesCase> ExactBytesCases() {
        Cells{{TAVREL_TEXT("a;b")}},
        {0xFF, 0xFE, 0x22, 0x00, 0x61, 0x00, 0x3B, 0x00, 0x62, 0x00, 0x22, 0x00, 0x0D, 0x00}},
       {"empty cell then ;",
-       Cells{{Text(), TAVREL_TEXT(";")}},
+       Cells{{ZText(), TAVREL_TEXT(";")}},
        {0xFF, 0xFE, 0x22, 0x00, 0x22, 0x00, 0x3B, 0x00, 0x22, 0x00, 0x3B, 0x00, 0x22, 0x00, 0x0D, 0x00}},
       {"tab and comma unchanged",
        Cells{{TAVREL_TEXT("\t,|")}},
@@ -163,7 +162,7 @@ TEST_F(WriterTest, WritesExactBytesWhateverTheSeparator) {
 
 TEST_F(WriterTest, AppendsCsvUnlessThePathEndsInIt) {
   struct Case {
-    Text path;
+    ZText path;
     std::string file;
   };
   const Case cases[] = {
@@ -193,10 +192,10 @@ TEST_F(WriterTest, RefusesPathsItCannotWriteAndCreatesNothing) {
   struct Case {
     const char* name;
     std::function<void()> prepare;
-    Text path;
+    ZText path;
   };
   const Case cases[] = {
-      {"empty path", [] {}, Text()},
+      {"empty path", [] {}, ZText()},
       {"missing directory", [] {}, TAVREL_TEXT("missing/t")},
       {"directory of that name", [] { fs::create_directory("d.csv"); }, TAVREL_TEXT("d")},
   };
@@ -216,7 +215,8 @@ TEST_F(WriterTest, RefusesPathsItCannotWriteAndCreatesNothing) {
 // a file left behind anywhere shows.
 std::set<std::string> NamesUnder() {
   std::set<std::string> names;
-  for (const auto& entry : fs::recursive_directory_iterator(".")) names.insert(entry.path().generic_u8string());
+  for (const auto& entry : fs::recursive_directory_iterator("."))
+    names.insert(entry.path().generic_u8string());
   return names;
 }
 
@@ -240,9 +240,11 @@ mode_t Mode(const char* file) {
 // symbolic links. The new bytes reach the file at the end of the links, and
 // no other name appears anywhere.
 TEST_F(WriterTest, SavesOverWhatTheNameLeadsTo) {
-  const Cells cells = {{TAVREL_TEXT("a"), TAVREL_TEXT("b\"c")}, {Text(), TAVREL_TEXT("x\ny")}};
+  const Cells cells = {{TAVREL_TEXT("a"), TAVREL_TEXT("b\"c")}, {ZText(), TAVREL_TEXT("x\ny")}};
   const Bytes newBytes = Encoded(cells);
-  const auto writeOld = [](const char* name) { std::ofstream(name, std::ios::binary) << std::string(1000, 'x'); };
+  const auto writeOld = [](const char* name) {
+    std::ofstream(name, std::ios::binary) << std::string(1000, 'x');
+  };
 #if !defined(_WIN32)
   const mode_t umaskBits = umask(0);
   umask(umaskBits);
@@ -251,70 +253,71 @@ TEST_F(WriterTest, SavesOverWhatTheNameLeadsTo) {
   struct Case {
     const char* name;
     std::function<void()> prepare;  // in the empty working directory
-    Text path;
+    ZText path;
     const char* saved;  // the file that then holds the new bytes
     std::function<void()> check;
   };
   const std::vector<Case> cases = {
 #if defined(_WIN32)
-      {"new file", [] {}, TAVREL_TEXT("t"), "t.csv", [] {}},
-      {"longer file", [&] { writeOld("t.csv"); }, TAVREL_TEXT("t"), "t.csv", [] {}},
+    {"new file", [] {}, TAVREL_TEXT("t"), "t.csv", [] {}},
+    {"longer file", [&] { writeOld("t.csv"); }, TAVREL_TEXT("t"), "t.csv", [] {}},
 #else
-      {"new file: a new file's permissions", [] {}, TAVREL_TEXT("t"), "t.csv",
-       [&] { EXPECT_EQ(Mode("t.csv"), 0666 & ~umaskBits); }},
-      {"longer file: replaced, its permissions kept",
-       [&] {
-         writeOld("t.csv");
-         chmod("t.csv", 0640);
-         oldInode = Inode("t.csv");
-       },
-       TAVREL_TEXT("t"), "t.csv",
-       [&] {
-         EXPECT_EQ(Mode("t.csv"), 0640u);
-         EXPECT_NE(Inode("t.csv"), oldInode);
-       }},
-      {"symbolic link to another directory: the file there replaced",
-       [&] {
-         fs::create_directory("links");
-         fs::create_directory("data");
-         writeOld("data/d.csv");
-         fs::create_symlink("../data/d.csv", "links/t.csv");
-       },
-       TAVREL_TEXT("links/t"), "data/d.csv", [] { EXPECT_EQ(fs::read_symlink("links/t.csv"), "../data/d.csv"); }},
-      {"link to a link",
-       [&] {
-         fs::create_directory("data");
-         writeOld("data/d.csv");
-         fs::create_symlink("data/d.csv", "l.csv");
-         fs::create_symlink("l.csv", "t.csv");
-       },
-       TAVREL_TEXT("t"), "data/d.csv",
-       [] {
-         EXPECT_EQ(fs::read_symlink("t.csv"), "l.csv");
-         EXPECT_EQ(fs::read_symlink("l.csv"), "data/d.csv");
-       }},
-      {"link to no file yet: the file created",
-       [] {
-         fs::create_directory("data");
-         fs::create_symlink("data/d.csv", "t.csv");
-       },
-       TAVREL_TEXT("t"), "data/d.csv", [] { EXPECT_EQ(fs::read_symlink("t.csv"), "data/d.csv"); }},
+    {"new file: a new file's permissions", [] {}, TAVREL_TEXT("t"), "t.csv",
+     [&] { EXPECT_EQ(Mode("t.csv"), 0666 & ~umaskBits); }},
+    {"longer file: replaced, its permissions kept",
+     [&] {
+       writeOld("t.csv");
+       chmod("t.csv", 0640);
+       oldInode = Inode("t.csv");
+     },
+     TAVREL_TEXT("t"), "t.csv",
+     [&] {
+       EXPECT_EQ(Mode("t.csv"), 0640u);
+       EXPECT_NE(Inode("t.csv"), oldInode);
+     }},
+    {"symbolic link to another directory: the file there replaced",
+     [&] {
+       fs::create_directory("links");
+       fs::create_directory("data");
+       writeOld("data/d.csv");
+       fs::create_symlink("../data/d.csv", "links/t.csv");
+     },
+     TAVREL_TEXT("links/t"), "data/d.csv",
+     [] { EXPECT_EQ(fs::read_symlink("links/t.csv"), "../data/d.csv"); }},
+    {"link to a link",
+     [&] {
+       fs::create_directory("data");
+       writeOld("data/d.csv");
+       fs::create_symlink("data/d.csv", "l.csv");
+       fs::create_symlink("l.csv", "t.csv");
+     },
+     TAVREL_TEXT("t"), "data/d.csv",
+     [] {
+       EXPECT_EQ(fs::read_symlink("t.csv"), "l.csv");
+       EXPECT_EQ(fs::read_symlink("l.csv"), "data/d.csv");
+     }},
+    {"link to no file yet: the file created",
+     [] {
+       fs::create_directory("data");
+       fs::create_symlink("data/d.csv", "t.csv");
+     },
+     TAVREL_TEXT("t"), "data/d.csv", [] { EXPECT_EQ(fs::read_symlink("t.csv"), "data/d.csv"); }},
 #endif
-      {"file with a second name: written in place, both names see it",
-       [&] {
-         writeOld("t.csv");
-         fs::create_hard_link("t.csv", "other.csv");
-       },
-       TAVREL_TEXT("t"), "t.csv",
-       [&] {
+    {"file with a second name: written in place, both names see it",
+     [&] {
+       writeOld("t.csv");
+       fs::create_hard_link("t.csv", "other.csv");
+     },
+     TAVREL_TEXT("t"), "t.csv",
+     [&] {
 #if !defined(_WIN32)
-         // On Windows this compares volume serial numbers, which Wine asks its
-         // mount manager service for: under emulation that answers unreliably.
-         EXPECT_TRUE(fs::equivalent("t.csv", "other.csv"));
+       // On Windows this compares volume serial numbers, which Wine asks its
+       // mount manager service for: under emulation that answers unreliably.
+       EXPECT_TRUE(fs::equivalent("t.csv", "other.csv"));
 #endif
-         // A replaced t.csv would leave the old bytes under the other name.
-         EXPECT_EQ(ReadBytes("other.csv"), newBytes);
-       }},
+       // A replaced t.csv would leave the old bytes under the other name.
+       EXPECT_EQ(ReadBytes("other.csv"), newBytes);
+     }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -344,10 +347,10 @@ TEST_F(WriterTest, LeavesTheTableUnchangedAndSavesTheSameFileTwice) {
   EXPECT_EQ(table.MaxColumns(), 2u);
   EXPECT_EQ(table.GetSeparatorID(), 2);
   EXPECT_EQ(table.Get(0, 0), first);
-  EXPECT_EQ(Text(table.Get(0, 0)), TAVREL_TEXT("a"));
-  EXPECT_EQ(Text(table.Get(0, 1)), TAVREL_TEXT("b\"c"));
-  EXPECT_EQ(Text(table.Get(1, 0)), TAVREL_TEXT(""));
-  EXPECT_EQ(Text(table.Get(1, 1)), TAVREL_TEXT("x\ny"));
+  EXPECT_EQ(ZText(table.Get(0, 0)), TAVREL_TEXT("a"));
+  EXPECT_EQ(ZText(table.Get(0, 1)), TAVREL_TEXT("b\"c"));
+  EXPECT_EQ(ZText(table.Get(1, 0)), TAVREL_TEXT(""));
+  EXPECT_EQ(ZText(table.Get(1, 1)), TAVREL_TEXT("x\ny"));
 }
 
 // The file Save should write for `cells`, encoded one code unit at a time: the
@@ -359,7 +362,7 @@ Bytes ExpectedFile(const Cells& cells) {
     bytes.push_back(static_cast<unsigned char>(unit & 0xFF));
     bytes.push_back(static_cast<unsigned char>(unit >> 8));
   };
-  for (const std::vector<Text>& row : cells) {
+  for (const std::vector<ZText>& row : cells) {
     for (size_t c = 0; c < row.size(); ++c) {
       if (c > 0) put(';');
       put('"');
@@ -375,8 +378,8 @@ Bytes ExpectedFile(const Cells& cells) {
 }
 
 // `pattern` repeated to at least `units` code units.
-Text Repeated(const Text& pattern, size_t units) {
-  Text text;
+ZText Repeated(const ZText& pattern, size_t units) {
+  ZText text;
   while (text.size() < units) text += pattern;
   return text;
 }
@@ -396,12 +399,12 @@ TEST_F(WriterTest, WritesTablesLargerThanABlockExactly) {
     std::string name;
     Cells cells;
   };
-  const Text mixed[] = {TAVREL_TEXT("Z\u00FCrich"),
-                        Text(),
-                        TAVREL_TEXT("\u0391\u03B8\u03AE\u03BD\u03B1 \"x\""),
-                        TAVREL_TEXT("two\nlines"),
-                        TAVREL_TEXT("\U0001F600\r\n"),
-                        TAVREL_TEXT("\"")};
+  const ZText mixed[] = {TAVREL_TEXT("Z\u00FCrich"),
+                         ZText(),
+                         TAVREL_TEXT("\u0391\u03B8\u03AE\u03BD\u03B1 \"x\""),
+                         TAVREL_TEXT("two\nlines"),
+                         TAVREL_TEXT("\U0001F600\r\n"),
+                         TAVREL_TEXT("\"")};
   Cells rows(40000);
   for (size_t r = 0; r < rows.size(); ++r) {
     for (size_t c = 0; c < 3; ++c) rows[r].push_back(mixed[(r * 5 + c) % std::size(mixed)]);
@@ -415,12 +418,13 @@ TEST_F(WriterTest, WritesTablesLargerThanABlockExactly) {
   // pattern's 9 units, so that every place in the pattern meets a block's end.
   for (size_t shift = 0; shift < 9; ++shift) {
     cases.push_back({"quotation marks and line feeds after " + std::to_string(shift) + " units",
-                     Cells{{Text(shift, ZChar('p')), Repeated(TAVREL_TEXT("ab\"\n\"\"c"), 900000)}}});
+                     Cells{{ZText(shift, ZChar('p')), Repeated(TAVREL_TEXT("ab\"\n\"\"c"), 900000)}}});
   }
   for (const Case& c : cases) {
     ASSERT_TRUE(Table(c.cells).Save(TAVREL_TEXT("big"))) << c.name;
     const Bytes written = ReadBytes("big.csv");
-    EXPECT_TRUE(written == ExpectedFile(c.cells)) << c.name << ": " << Difference(written, ExpectedFile(c.cells));
+    EXPECT_TRUE(written == ExpectedFile(c.cells))
+        << c.name << ": " << Difference(written, ExpectedFile(c.cells));
   }
 }
 
@@ -431,28 +435,30 @@ TEST_F(WriterTest, WritesTablesLargerThanABlockExactly) {
 // below two groups, run by run from there. The other units are near misses,
 // each sharing a byte with a unit that is escaped.
 TEST(WriterEncodingTest, EscapesAQuoteOrLineFeedAtEveryPlaceOfACell) {
-  const ZChar nearMisses[] = {0x2222, 0x0A0A, 0x220A, 0x0A22, 0x2200, 0x0A00, 0x0D, 0x3B, 0x23, 0x0B, 0x0122, 0x010A};
+  const ZChar nearMisses[] = {0x2222, 0x0A0A, 0x220A, 0x0A22, 0x2200, 0x0A00,
+                              0x0D,   0x3B,   0x23,   0x0B,   0x0122, 0x010A};
   const ZChar escaped[] = {0x22, 0x0A};
   for (size_t length = 0; length <= 40; ++length) {
-    Text plain(length, 0);
+    ZText plain(length, 0);
     for (size_t i = 0; i < length; ++i) plain[i] = nearMisses[(i * 5 + length) % std::size(nearMisses)];
-    std::vector<Text> variants = {plain};
+    std::vector<ZText> variants = {plain};
     for (const ZChar unit : escaped) {
       for (size_t at = 0; at < length; ++at) {
-        Text once = plain;
+        ZText once = plain;
         once[at] = unit;
         variants.push_back(once);
         // A second one: at the end, or next to the first.
-        Text twice = once;
+        ZText twice = once;
         twice[at + 1 < length ? at + 1 : 0] = escaped[at % 2];
         variants.push_back(twice);
       }
     }
-    for (const Text& cell : variants) {
+    for (const ZText& cell : variants) {
       // Between a short cell and a long one, and alone in its row.
-      const Cells cells = {{TAVREL_TEXT("a"), cell, Text(17, ZChar('z'))}, {cell, Text(), Text()}};
+      const Cells cells = {{TAVREL_TEXT("a"), cell, ZText(17, ZChar('z'))}, {cell, ZText(), ZText()}};
       const Bytes written = Encoded(cells);
-      EXPECT_TRUE(written == ExpectedFile(cells)) << "length " << length << ": " << Difference(written, ExpectedFile(cells));
+      EXPECT_TRUE(written == ExpectedFile(cells))
+          << "length " << length << ": " << Difference(written, ExpectedFile(cells));
     }
   }
 }
@@ -468,17 +474,22 @@ TEST(WriterEncodingTest, WritesCellsAroundTheBlockSizeExactly) {
   // A field of n units could take 2n + 2, its row 2n + 4 with its carriage return.
   const size_t largestRowInABlock = (blockUnits - 4) / 2;
   const size_t largestFieldInABlock = (blockUnits - 2) / 2;
-  const size_t lengths[] = {largestRowInABlock - 1, largestRowInABlock,      largestRowInABlock + 1,
-                            largestFieldInABlock,   largestFieldInABlock + 1, blockUnits - 1,
-                            blockUnits,             blockUnits + 1};
+  const size_t lengths[] = {largestRowInABlock - 1,
+                            largestRowInABlock,
+                            largestRowInABlock + 1,
+                            largestFieldInABlock,
+                            largestFieldInABlock + 1,
+                            blockUnits - 1,
+                            blockUnits,
+                            blockUnits + 1};
   for (const size_t length : lengths) {
-    Text escapedAtBothEnds = Repeated(TAVREL_TEXT("Z\u00FCrich "), length).substr(0, length);
+    ZText escapedAtBothEnds = Repeated(TAVREL_TEXT("Z\u00FCrich "), length).substr(0, length);
     escapedAtBothEnds.front() = '"';
     escapedAtBothEnds[length / 2] = '\n';
     escapedAtBothEnds.back() = '"';
     // Quotation marks only: the field takes all the room it could.
-    const Text quotes(length, ZChar('"'));
-    for (const Text& cell : {escapedAtBothEnds, quotes}) {
+    const ZText quotes(length, ZChar('"'));
+    for (const ZText& cell : {escapedAtBothEnds, quotes}) {
       // One column, so that each row is its one field: after a short row, then after itself.
       const Cells cells = {{TAVREL_TEXT("before")}, {cell}, {cell}, {TAVREL_TEXT("x\"y")}};
       const Bytes written = Encoded(cells);
@@ -494,11 +505,12 @@ TEST(WriterEncodingTest, WritesCellsAroundTheBlockSizeExactly) {
 TEST(WriterEncodingTest, WritesRowsAcrossBlockEndsExactly) {
   const size_t blockUnits = NWriter::kBlockUnits;
   for (size_t shift = 0; shift < 7; ++shift) {
-    Cells cells = {{Text(shift, ZChar('p'))}};
+    Cells cells = {{ZText(shift, ZChar('p'))}};
     // "a""b" and a carriage return.
     cells.resize(blockUnits / 7 + 2, {TAVREL_TEXT("a\"b")});
     const Bytes written = Encoded(cells);
-    EXPECT_TRUE(written == ExpectedFile(cells)) << "shift " << shift << ": " << Difference(written, ExpectedFile(cells));
+    EXPECT_TRUE(written == ExpectedFile(cells))
+        << "shift " << shift << ": " << Difference(written, ExpectedFile(cells));
   }
 }
 
@@ -507,7 +519,7 @@ TEST(WriterEncodingTest, WritesRowsAcrossBlockEndsExactly) {
 
 // A path with an unpaired surrogate has no UTF-8 name (on Windows it is a valid name).
 TEST_F(WriterTest, RefusesAPathWithoutAUtf8Name) {
-  EXPECT_FALSE(ZCSVTable(1, 1).Save((Text(TAVREL_TEXT("t")) + ZChar(0xD83D)).c_str()));
+  EXPECT_FALSE(ZCSVTable(1, 1).Save((ZText(TAVREL_TEXT("t")) + ZChar(0xD83D)).c_str()));
   EXPECT_TRUE(Listing().empty());
 }
 
@@ -604,7 +616,7 @@ TEST_F(WriterTest, ReportsAFullDevice) {
       {"a megabyte of rows",
        [] {
          ZCSVTable table(1024, 1);
-         const Text cell(511, ZChar('x'));
+         const ZText cell(511, ZChar('x'));
          for (uint32_t r = 0; r < 1024; ++r) table.Set(r, 0, cell.c_str());
          return table;
        }},
@@ -617,7 +629,8 @@ TEST_F(WriterTest, ReportsAFullDevice) {
 // root, whom no permission stops.
 TEST_F(WriterTest, WritesInPlaceWhereNoNewFileMayTakeTheName) {
   const passwd* nobody = getpwnam("nobody");
-  if (geteuid() != 0 || nobody == nullptr) GTEST_SKIP() << "needs root and a user nobody, to save as another user";
+  if (geteuid() != 0 || nobody == nullptr)
+    GTEST_SKIP() << "needs root and a user nobody, to save as another user";
   // The other user must reach the working directory.
   fs::permissions(".", fs::perms(0755));
   const Cells cells = {{TAVREL_TEXT("new")}};
@@ -703,8 +716,9 @@ TEST_F(WriterTest, LeavesTheOldFileWholeWhenTheDiskFills) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Bytes oldBytes(c.oldBytes, 'x');
-    std::ofstream("small/t.csv", std::ios::binary).write(reinterpret_cast<const char*>(oldBytes.data()), c.oldBytes);
-    EXPECT_FALSE(Table({{Text(c.cellUnits, ZChar('n'))}}).Save(TAVREL_TEXT("small/t")));
+    std::ofstream("small/t.csv", std::ios::binary)
+        .write(reinterpret_cast<const char*>(oldBytes.data()), c.oldBytes);
+    EXPECT_FALSE(Table({{ZText(c.cellUnits, ZChar('n'))}}).Save(TAVREL_TEXT("small/t")));
     EXPECT_TRUE(ReadBytes("small/t.csv") == oldBytes);
     EXPECT_EQ(NamesUnder(), (std::set<std::string>{"./small", "./small/t.csv"}));
   }
@@ -727,7 +741,8 @@ TEST_F(WriterTest, SaveKilledAtAnyMomentLeavesTheOldFileOrTheNew) {
   // Not killed: the new bytes, and how long a save in a child takes.
   const auto start = std::chrono::steady_clock::now();
   const int status = saveInAChild(std::chrono::microseconds::max());
-  const auto saveTakes = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  const auto saveTakes =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
   const std::string newBytes = NTableFiles::FileBytes("t.csv");
   ASSERT_GT(newBytes.size(), 5000000u);
@@ -752,7 +767,7 @@ struct RoundTripCase {
 
 TEST_F(WriterTest, LoadReadsBackWhatSaveWrote) {
   const RoundTripCase cases[] = {
-      {"one empty cell", Cells{{Text()}}, Cells{{Text()}}},
+      {"one empty cell", Cells{{ZText()}}, Cells{{ZText()}}},
       {"a b", Cells{{TAVREL_TEXT("a"), TAVREL_TEXT("b")}}, Cells{{TAVREL_TEXT("a"), TAVREL_TEXT("b")}}},
       {"quotation marks", Cells{{TAVREL_TEXT("a\"b"), TAVREL_TEXT("\"\"")}},
        Cells{{TAVREL_TEXT("a\"b"), TAVREL_TEXT("\"\"")}}},
@@ -764,10 +779,10 @@ TEST_F(WriterTest, LoadReadsBackWhatSaveWrote) {
        Cells{{TAVREL_TEXT("\U0001F600"), TAVREL_TEXT("\u010A\u200A\u0A05")}}},
       {"two rows", Cells{{TAVREL_TEXT("a"), TAVREL_TEXT("b\"c")}, {TAVREL_TEXT(""), TAVREL_TEXT("x\ny")}},
        Cells{{TAVREL_TEXT("a"), TAVREL_TEXT("b\"c")}, {TAVREL_TEXT(""), TAVREL_TEXT("x\ny")}}},
-      {"three rows without cells", Cells(3), Cells(3, {Text()})},
+      {"three rows without cells", Cells(3), Cells(3, {ZText()})},
       // Not read back as saved: the record pattern takes the second quotation
       // mark of the empty field as the opening of a quoted field.
-      {"empty cell before ;", Cells{{Text(), TAVREL_TEXT(";")}}, Cells{{TAVREL_TEXT(";"), Text()}}},
+      {"empty cell before ;", Cells{{ZText(), TAVREL_TEXT(";")}}, Cells{{TAVREL_TEXT(";"), ZText()}}},
   };
   for (const RoundTripCase& c : cases) {
     ZCSVTable saved = Table(c.saved);

@@ -89,8 +89,7 @@ class TAVREL_API ZCSVTable {
   int32_t GetSeparatorID();
 
  private:
-  typedef std::basic_string<ZChar> Cell;
-  typedef std::vector<Cell> Row;
+  typedef std::vector<ZText> Row;
 
   // Appends one row of `columns` empty cells, allocating its cells once.
   void _Reserve(uint32_t columns);

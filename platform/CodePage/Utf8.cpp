@@ -155,7 +155,8 @@ void DecodeInto(const unsigned char* in, const unsigned char* const end, Units* 
         continue;
       }
       if (end - in >= 3 && (first & 0xF0) == 0xE0 && (in[2] & 0xC0) == 0x80) {
-        const char16_t code = static_cast<char16_t>((first & 0x0F) << 12 | (in[1] & 0x3F) << 6 | (in[2] & 0x3F));
+        const char16_t code =
+            static_cast<char16_t>((first & 0x0F) << 12 | (in[1] & 0x3F) << 6 | (in[2] & 0x3F));
         if (code >= 0x800 && (code < 0xD800 || code > 0xDFFF)) {
           units->Put(code);
           in += 3;

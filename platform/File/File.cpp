@@ -101,7 +101,7 @@ size_t BaseNameStart(const ZFileName& name) {
   return start;
 }
 
-bool SaveFile(const std::basic_string<ZChar>& path, const ZWriteBytes& write, ZSystem& system) {
+bool SaveFile(const ZText& path, const ZWriteBytes& write, ZSystem& system) {
   ZFileName name;
   if (!ToFileName(path, &name)) return false;
   const ZTarget target = system.FindTarget(name);
@@ -113,7 +113,8 @@ bool SaveFile(const std::basic_string<ZChar>& path, const ZWriteBytes& write, ZS
     if (descriptor >= 0) {
       // Declared first, so the file is closed before it is removed.
       ZRemovedUnlessKept removed(&system, temporary);
-      if (!ZFile(&system, descriptor).WriteAndClose(write, true) || !system.MoveOver(temporary, target.name)) {
+      if (!ZFile(&system, descriptor).WriteAndClose(write, true) ||
+          !system.MoveOver(temporary, target.name)) {
         return false;
       }
       removed.Keep();
@@ -125,7 +126,7 @@ bool SaveFile(const std::basic_string<ZChar>& path, const ZWriteBytes& write, ZS
   return descriptor >= 0 && ZFile(&system, descriptor).WriteAndClose(write, false);
 }
 
-std::unique_ptr<ZFile> ZFile::OpenForReading(const std::basic_string<ZChar>& path) {
+std::unique_ptr<ZFile> ZFile::OpenForReading(const ZText& path) {
   ZFileName name;
   if (!ToFileName(path, &name)) return nullptr;
   ZSystem& system = RealSystem();

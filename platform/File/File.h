@@ -26,7 +26,7 @@ typedef std::string ZFileName;  // UTF-8
 // Windows, its UTF-8 encoding elsewhere. Returns false, `name` then
 // holding anything, when a UTF-8 name is wanted and `path` is not well-formed
 // UTF-16 (an unpaired surrogate), so it names no file.
-bool ToFileName(const std::basic_string<ZChar>& path, ZFileName* name);
+bool ToFileName(const ZText& path, ZFileName* name);
 
 class ZSystem;
 
@@ -65,7 +65,7 @@ typedef std::function<void(std::ostream* out)> ZWriteBytes;
 // a reader fails at once), a device, a file with several names (each keeps
 // seeing the same file), and a file in a directory where the process may not
 // create one. A file that opening for writing refuses (read-only) is refused.
-bool SaveFile(const std::basic_string<ZChar>& path, const ZWriteBytes& write, ZSystem& system = RealSystem());
+bool SaveFile(const ZText& path, const ZWriteBytes& write, ZSystem& system = RealSystem());
 
 // An open file as a stream buffer, for std::istream and std::ostream. Opening
 // never waits for a peer; reads and writes then wait as on any file. A read
@@ -80,7 +80,7 @@ class ZFile : public std::streambuf {
   // The file at `path` open for reading; null when it cannot be opened. A
   // FIFO without a writer opens at once and reads as empty; where a
   // directory opens, reading it fails.
-  static std::unique_ptr<ZFile> OpenForReading(const std::basic_string<ZChar>& path);
+  static std::unique_ptr<ZFile> OpenForReading(const ZText& path);
 
   ZFile(const ZFile&) = delete;
   ZFile& operator=(const ZFile&) = delete;
@@ -108,7 +108,7 @@ class ZFile : public std::streambuf {
   std::streamsize xsputn(const char* bytes, std::streamsize count) override;
 
  private:
-  friend bool SaveFile(const std::basic_string<ZChar>&, const ZWriteBytes&, ZSystem&);
+  friend bool SaveFile(const ZText&, const ZWriteBytes&, ZSystem&);
 
   ZFile(ZSystem* system, int descriptor);
 

@@ -1,3 +1,5 @@
+#include "platform/File/System.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,11 +8,10 @@
 #include <cstdio>
 
 #include "platform/CodePage/Utf8.h"
-#include "platform/File/System.h"
 
 namespace NFile {
 
-bool ToFileName(const std::basic_string<ZChar>& path, ZFileName* name) {
+bool ToFileName(const ZText& path, ZFileName* name) {
   name->clear();
   return NCodePage::AppendUtf8(path.data(), path.size(), NCodePage::ZUnpaired::kRefuse, name);
 }

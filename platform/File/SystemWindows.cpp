@@ -1,5 +1,7 @@
 // Without the min and max macros, which std::min would meet.
 #define NOMINMAX
+#include "platform/File/System.h"
+
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
@@ -9,11 +11,9 @@
 #include <cerrno>
 #include <climits>
 
-#include "platform/File/System.h"
-
 namespace NFile {
 
-bool ToFileName(const std::basic_string<ZChar>& path, ZFileName* name) {
+bool ToFileName(const ZText& path, ZFileName* name) {
   name->assign(path.begin(), path.end());
   return true;
 }
@@ -53,7 +53,8 @@ class ZWindowsSystem final : public ZSystem {
   }
 
   int OpenForWriting(const ZFileName& name) override {
-    return _wopen(name.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+    return _wopen(name.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+                  _S_IREAD | _S_IWRITE);
   }
 
   ZTarget FindTarget(const ZFileName& name) override {
@@ -74,11 +75,13 @@ class ZWindowsSystem final : public ZSystem {
     ZTarget target = inPlace;
     // A device (NUL, CON, a serial port, a named pipe) is no disk file.
     if (GetFileType(handle) == FILE_TYPE_DISK &&
-        GetFileInformationByHandleEx(handle, FileStandardInfo, &file, sizeof file) && file.NumberOfLinks == 1 &&
+        GetFileInformationByHandleEx(handle, FileStandardInfo, &file, sizeof file) &&
+        file.NumberOfLinks == 1 &&
         GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof basic) &&
         (basic.FileAttributes & kRefusedAttributes) == 0) {
       // The name itself, unless it is a link: the file at its end.
-      target = {ZTarget::kReplace, (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? FinalName(handle) : name};
+      target = {ZTarget::kReplace,
+                (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 ? FinalName(handle) : name};
       if (target.name.empty()) target = inPlace;
     }
     CloseHandle(handle);
@@ -89,10 +92,10 @@ class ZWindowsSystem final : public ZSystem {
   // permissions Windows keeps in the file (the read-only attribute) never
   // reach a replaced file, which opening for writing would refuse.
   int CreateNew(const ZFileName& name, const ZFileName*, ZNotCreated* why) override {
-    const int descriptor = _wopen(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,
-                                  _S_IREAD | _S_IWRITE);
+    const int descriptor =
+        _wopen(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
     if (descriptor < 0) {
-      *why = errno == EEXIST ? ZNotCreated::kNameTaken
+      *why = errno == EEXIST   ? ZNotCreated::kNameTaken
              : errno == EACCES ? ZNotCreated::kRefused
                                : ZNotCreated::kFailed;
     }

@@ -98,8 +98,8 @@ inline uint64_t MarkAny(const ZChar* units, ZChar a, ZChar b, ZChar c) {
 #if TAVREL_KERNELS_SSE2
   for (size_t sixteen = 0; sixteen < kMarkedUnits; sixteen += 16) {
     // Each unit's 0 or FFFF packs to one byte, so to one bit of the mask.
-    const __m128i lanes =
-        _mm_packs_epi16(MatchUnits(Load(units + sixteen), a, b, c), MatchUnits(Load(units + sixteen + 8), a, b, c));
+    const __m128i lanes = _mm_packs_epi16(MatchUnits(Load(units + sixteen), a, b, c),
+                                          MatchUnits(Load(units + sixteen + 8), a, b, c));
     marks |= uint64_t(static_cast<uint16_t>(_mm_movemask_epi8(lanes))) << sixteen;
   }
 #else

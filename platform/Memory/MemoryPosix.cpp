@@ -20,7 +20,8 @@ namespace {
 uint64_t CgroupLimit(const std::string& path) {
   std::ifstream in(path);
   std::string word;
-  if (!(in >> word) || word.empty() || word.find_first_not_of("0123456789") != std::string::npos) return UINT64_MAX;
+  if (!(in >> word) || word.empty() || word.find_first_not_of("0123456789") != std::string::npos)
+    return UINT64_MAX;
   return std::strtoull(word.c_str(), nullptr, 10);
 }
 
@@ -42,7 +43,8 @@ uint64_t ControlGroupBytes(uint64_t swap) {
     const std::string folder = "/sys/fs/cgroup" + (group == "/" ? std::string() : group);
     const uint64_t memory = CgroupLimit(folder + "/memory.max");
     if (memory != UINT64_MAX) {
-      least = std::min(least, SaturatingAdd(memory, std::min(swap, CgroupLimit(folder + "/memory.swap.max"))));
+      least =
+          std::min(least, SaturatingAdd(memory, std::min(swap, CgroupLimit(folder + "/memory.swap.max"))));
     }
     if (group == "/" || group.empty()) return least;
     const size_t slash = group.rfind('/');

@@ -40,7 +40,7 @@ const char* LevelName(ZLevel level) {
 // end are dropped and inner ones written as \r and \n, so that one message
 // stays one line.
 std::string ToLine(const ZChar* text) {
-  std::basic_string<ZChar> units(text);
+  ZText units(text);
   while (!units.empty() && (units.back() == '\n' || units.back() == '\r')) units.pop_back();
   const ZChar lineEnds[] = {'\n', '\r', 0};
   std::string line;

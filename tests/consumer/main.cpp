@@ -27,7 +27,7 @@ int main() {
   table->Init(1, 2);
   table->Set(0, 1, TAVREL_TEXT("installed"));
   ZCSVTable copy(*table);
-  const bool ok = copy.MaxRows() == 1 && copy.MaxColumns() == 2 &&
-                  std::basic_string<ZChar>(copy.Get(0, 1)) == TAVREL_TEXT("installed");
+  const bool ok =
+      copy.MaxRows() == 1 && copy.MaxColumns() == 2 && ZText(copy.Get(0, 1)) == TAVREL_TEXT("installed");
   return ok && LoggingWorks() ? 0 : 1;
 }

@@ -14,8 +14,6 @@
 
 namespace {
 
-typedef std::basic_string<ZChar> Text;
-
 int gFailures = 0;
 
 void Check(bool passed, const char* what) {
@@ -45,7 +43,7 @@ std::string ReadFile(const char* name) {
 
 // A cell's text past the small-string buffer of std::wstring (7 units in
 // Microsoft's 32-bit ABI), so that it lives on the heap of the DLL.
-const Text kLongText = TAVREL_TEXT("a cell of more than seven code units");
+const ZText kLongText = TAVREL_TEXT("a cell of more than seven code units");
 
 void CheckTable() {
   ZCSVTable table(2, 3);
@@ -65,7 +63,8 @@ void CheckTable() {
   ZCSVTable assigned;
   assigned = table;
   table.Clear();
-  Check(assigned.Get(1, 2) == kLongText && table.IsEmpty(), "an assigned copy outlives Clear of the original");
+  Check(assigned.Get(1, 2) == kLongText && table.IsEmpty(),
+        "an assigned copy outlives Clear of the original");
 
   std::unique_ptr<ZCSVTable> created(CreateCSVTableObject());
   Check(created != nullptr && created->IsEmpty(), "the factory makes an empty table");
@@ -83,30 +82,37 @@ void CheckLoadOfEachEncoding() {
   // "Café;€" then "x;y" in each encoding the library reads; lines of UTF-16
   // files end in CR.
   const std::vector<EncodingCase> cases = {
-      {"UTF-8", "check-utf8.csv", "\xEF\xBB\xBF" "Caf\xC3\xA9;\xE2\x82\xAC\r\nx;y\r\n"},
+      {"UTF-8", "check-utf8.csv",
+       "\xEF\xBB\xBF"
+       "Caf\xC3\xA9;\xE2\x82\xAC\r\nx;y\r\n"},
       {"UTF-16LE", "check-utf16le.csv",
-       std::string("\xFF\xFE" "C\0a\0f\0\xE9\0;\0\xAC\x20\r\0x\0;\0y\0\r\0", 24)},
+       std::string("\xFF\xFE"
+                   "C\0a\0f\0\xE9\0;\0\xAC\x20\r\0x\0;\0y\0\r\0",
+                   24)},
       {"UTF-16BE", "check-utf16be.csv",
-       std::string("\xFE\xFF" "\0C\0a\0f\0\xE9\0;\x20\xAC\0\r\0x\0;\0y\0\r", 24)},
+       std::string("\xFE\xFF"
+                   "\0C\0a\0f\0\xE9\0;\x20\xAC\0\r\0x\0;\0y\0\r",
+                   24)},
       {"Windows-1252", "check-cp1252.csv", "Caf\xE9;\x80\r\nx;y\r\n"},
   };
   for (const EncodingCase& c : cases) {
     std::printf("Load of %s\n", c.name);
     Check(WriteFile(c.file, c.bytes), "writing the file");
     ZCSVTable table;
-    const bool loaded = table.Load(std::vector<ZChar>(c.file, c.file + std::string(c.file).size() + 1).data());
+    const bool loaded =
+        table.Load(std::vector<ZChar>(c.file, c.file + std::string(c.file).size() + 1).data());
     Check(loaded, "Load succeeds");
     Check(table.MaxRows() == 2 && table.MaxColumns() == 2, "two rows of two cells");
-    Check(Text(table.Get(0, 0)) == TAVREL_TEXT("Caf\u00E9"), "cell (0, 0) is Café");
-    Check(Text(table.Get(0, 1)) == TAVREL_TEXT("\u20AC"), "cell (0, 1) is the euro sign");
-    Check(Text(table.Get(1, 1)) == TAVREL_TEXT("y"), "cell (1, 1) is y");
+    Check(ZText(table.Get(0, 0)) == TAVREL_TEXT("Caf\u00E9"), "cell (0, 0) is Café");
+    Check(ZText(table.Get(0, 1)) == TAVREL_TEXT("\u20AC"), "cell (0, 1) is the euro sign");
+    Check(ZText(table.Get(1, 1)) == TAVREL_TEXT("y"), "cell (1, 1) is y");
     std::remove(c.file);
   }
 }
 
 struct LogRecord {
   uint32_t code;
-  Text text;
+  ZText text;
 };
 
 void Collect(void* context, const char*, uint32_t, uint32_t code, Logging::ZLevel, const ZChar* text) {
@@ -126,7 +132,7 @@ void CheckRegexFailure() {
   table.Set(0, 0, TAVREL_TEXT("kept"));
   Check(!table.Load(TAVREL_TEXT("check-pathological.csv")), "Load of the pathological file fails");
   Logging::Shutdown();
-  Check(Text(table.Get(0, 0)) == TAVREL_TEXT("kept"), "the failed Load leaves the table alone");
+  Check(ZText(table.Get(0, 0)) == TAVREL_TEXT("kept"), "the failed Load leaves the table alone");
   Check(logged.size() == 1 && logged[0].code == 256, "one message with code 256 is logged");
   Check(!logged.empty() && logged[0].text.rfind(TAVREL_TEXT("RegEx error: "), 0) == 0,
         "the message is the regular-expression library's error");

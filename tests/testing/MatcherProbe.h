@@ -10,6 +10,8 @@
 #ifndef TAVREL_TESTS_TESTING_MATCHERPROBE_H_
 #define TAVREL_TESTS_TESTING_MATCHERPROBE_H_
 
+#include <Tavrel/Char.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -18,7 +20,6 @@
 #include "Tavrel/RecordPattern.h"
 #include "Tavrel/RecordScanner.h"
 #include "Tavrel/Regex.h"
-#include "Tavrel/Text.h"
 
 namespace NMatcherProbe {
 
@@ -77,13 +78,15 @@ inline ZSplit Split(ZText text, ZChar separator, uint64_t stateLimit = 0) {
   ZSplit split{{}, uint64_t(limit), NRecordScanner::ZRefusal::kNone};
   try {
     while (matcher.find()) {
-      split.searches.push_back(ZSearch{size_t(match[1].first - text.cbegin()), size_t(match[1].second - text.cbegin()),
+      split.searches.push_back(ZSearch{size_t(match[1].first - text.cbegin()),
+                                       size_t(match[1].second - text.cbegin()),
                                        uint64_t(matcher.*Member(internal::ZStateCount()))});
       if (match[0].second == text.cend()) break;
     }
   } catch (const boost::regex_error& error) {
-    split.refusal = error.code() == boost::regex_constants::error_stack ? NRecordScanner::ZRefusal::kStack
-                                                                        : NRecordScanner::ZRefusal::kComplexity;
+    split.refusal = error.code() == boost::regex_constants::error_stack
+                        ? NRecordScanner::ZRefusal::kStack
+                        : NRecordScanner::ZRefusal::kComplexity;
   }
   return split;
 }

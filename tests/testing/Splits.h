@@ -5,13 +5,13 @@
 #ifndef TAVREL_TESTS_TESTING_SPLITS_H_
 #define TAVREL_TESTS_TESTING_SPLITS_H_
 
+#include <Tavrel/Char.h>
 #include <Tavrel/Tavrel.h>
 
 #include <cstddef>
 
 #include "Tavrel/BlockLoader.h"
 #include "Tavrel/TableWalk.h"
-#include "Tavrel/Text.h"
 
 namespace NTesting {
 

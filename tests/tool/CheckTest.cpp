@@ -33,8 +33,8 @@ std::string Shown(const std::vector<Finding>& findings) {
   std::string out;
   for (const Finding& finding : findings) {
     out += std::to_string(finding.line) + " " +
-           (finding.has_cell ? std::to_string(finding.row) + "," + std::to_string(finding.column) : "-") + " " +
-           finding.message + " [" + tavrel_tool::ToUtf8(finding.excerpt) + "]\n";
+           (finding.has_cell ? std::to_string(finding.row) + "," + std::to_string(finding.column) : "-") +
+           " " + finding.message + " [" + tavrel_tool::ToUtf8(finding.excerpt) + "]\n";
   }
   return out;
 }
@@ -83,49 +83,83 @@ TEST(CheckTest, FindsWhatALoadDropsWithItsLineAndCell) {
        "item;size\nPipe 12\" long;2\nTV;55\"\n",
        kSemicolon,
        {{FindingKind::kDroppedText, 2, 1, 0, U"Pipe 12"}}},
-      {"after a closing quotation mark", "a;\"bc\"de;f\n", kSemicolon,
+      {"after a closing quotation mark",
+       "a;\"bc\"de;f\n",
+       kSemicolon,
        {{FindingKind::kDroppedText, 1, 0, 1, U"\"bc\""}}},
-      {"a quotation mark never closed", "a;\"b;c\nd;e\n", kSemicolon,
+      {"a quotation mark never closed",
+       "a;\"b;c\nd;e\n",
+       kSemicolon,
        {{FindingKind::kDroppedText, 1, 0, 1, U"\""}}},
-      {"an empty quoted field before text", "a;\"\"x;b\n", kSemicolon,
+      {"an empty quoted field before text",
+       "a;\"\"x;b\n",
+       kSemicolon,
        {{FindingKind::kDroppedText, 1, 0, 1, U"\"\""}}},
       {"a wider record stops the load, and what follows is never read",
        "a;b\nc;d;e\nf\"g;h\n",
        kSemicolon,
        {{FindingKind::kWiderRecord, 2, 1, 2, U"e"}}},
-      {"a drop before the wider record", "a;b\nx\"y;d;e\n", kSemicolon,
+      {"a drop before the wider record",
+       "a;b\nx\"y;d;e\n",
+       kSemicolon,
        {{FindingKind::kDroppedText, 2, 1, 0, U"x\""}, {FindingKind::kWiderRecord, 2, 1, 2, U"e"}}},
-      {"a NUL byte cuts an 8-bit line", std::string("a;b\0xyz\r\nc;d\n", 13), kSemicolon,
+      {"a NUL byte cuts an 8-bit line",
+       std::string("a;b\0xyz\r\nc;d\n", 13),
+       kSemicolon,
        {{FindingKind::kNulCut, 1, 0, 1, U"xyz"}}},
-      {"a NUL byte in a UTF-8 line", std::string("\xEF\xBB\xBFh;i\nj\0\xC3\xA9k;l\n", 15), kSemicolon,
+      {"a NUL byte in a UTF-8 line",
+       std::string("\xEF\xBB\xBFh;i\nj\0\xC3\xA9k;l\n", 15),
+       kSemicolon,
        {{FindingKind::kNulCut, 2, 1, 0, U"ék;l"}}},
-      {"a NUL code unit cuts a UTF-16 field", Utf16Le(std::u16string(u"a;\"b\0c\"\rd\0;e\0\0\r", 15)), kSemicolon,
+      {"a NUL code unit cuts a UTF-16 field",
+       Utf16Le(std::u16string(u"a;\"b\0c\"\rd\0;e\0\0\r", 15)),
+       kSemicolon,
        {{FindingKind::kNulCut, 1, 0, 1, U"c"}}},
       {"NUL bytes that pad a line", std::string("a;b\0\0\r\nc\0\n", 11), kSemicolon, {}},
-      {"UTF-8 without a mark", "name\nRen\xC3\xA9\x65\n", kSemicolon,
+      {"UTF-8 without a mark",
+       "name\nRen\xC3\xA9\x65\n",
+       kSemicolon,
        {{FindingKind::kUtf8WithoutMark, 2, -1, -1, U"Ren\u00C3\u00A9e"}}},
       {"UTF-8 with its mark", "\xEF\xBB\xBFRen\xC3\xA9\x65\n", kSemicolon, {}},
       {"Windows-1252 that is not UTF-8", "Ren\xE9\x65\n", kSemicolon, {}},
-      {"UTF-16 with LF line ends", Utf16Le(u"a;b\nc;d\n"), kSemicolon,
+      {"UTF-16 with LF line ends",
+       Utf16Le(u"a;b\nc;d\n"),
+       kSemicolon,
        {{FindingKind::kUtf16LineFeeds, 0, -1, -1, U""}}},
-      {"UTF-16 lines end at CR", Utf16Le(u"a;b\rc\"d;e\r"), kSemicolon,
+      {"UTF-16 lines end at CR",
+       Utf16Le(u"a;b\rc\"d;e\r"),
+       kSemicolon,
        {{FindingKind::kDroppedText, 2, 1, 0, U"c\""}}},
-      {"a comma file read at semicolons", "a,b,c\n1,2,3\n", kSemicolon,
+      {"a comma file read at semicolons",
+       "a,b,c\n1,2,3\n",
+       kSemicolon,
        {{FindingKind::kOtherSeparator, 0, -1, -1, U""}}},
       {"no separator gives steady records", "a,b\n1,2,3\n", kSemicolon, {}},
       {"the right separator", "a,b,c\n1,2,3\n", kComma, {}},
-      {"a wider record at the separator that splits times", "a,b\n12:30,c\n", kColon,
+      {"a wider record at the separator that splits times",
+       "a,b\n12:30,c\n",
+       kColon,
        {{FindingKind::kOtherSeparator, 0, -1, -1, U""}, {FindingKind::kWiderRecord, 2, 1, 1, U"30,c"}}},
-      {"records of different widths at the separator that splits times", "12:30,a\nb,c\n", kColon,
+      {"records of different widths at the separator that splits times",
+       "12:30,a\nb,c\n",
+       kColon,
        {{FindingKind::kOtherSeparator, 0, -1, -1, U""}}},
       {"records of different widths, no separator steadier", "a;b;c\n1;2\n", kSemicolon, {}},
-      {"lines ended by CR alone", "John,25,xxx\rSamantha,28,yyy\r\n", kComma,
+      {"lines ended by CR alone",
+       "John,25,xxx\rSamantha,28,yyy\r\n",
+       kComma,
        {{FindingKind::kCrLineEnds, 1, 0, 2, U"xxx\rSamantha"}}},
-      {"lines ended by CR alone, no LF at all", "a1\ra2\r", kSemicolon,
+      {"lines ended by CR alone, no LF at all",
+       "a1\ra2\r",
+       kSemicolon,
        {{FindingKind::kCrLineEnds, 1, 0, 0, U"a1\ra2\r"}}},
-      {"lines ended by CR alone in UTF-8", "\xEF\xBB\xBFk;v\r\xC3\xA9;1\r", kSemicolon,
+      {"lines ended by CR alone in UTF-8",
+       "\xEF\xBB\xBFk;v\r\xC3\xA9;1\r",
+       kSemicolon,
        {{FindingKind::kCrLineEnds, 1, 0, 1, U"v\r\u00E9"}}},
-      {"lines ended by CR alone, a CR in dropped text", "\"a\",b\r\"c\",d\r", kComma,
+      {"lines ended by CR alone, a CR in dropped text",
+       "\"a\",b\r\"c\",d\r",
+       kComma,
        {{FindingKind::kDroppedText, 1, 0, 1, U"b\r"}, {FindingKind::kCrLineEnds, 1, 0, 1, U"b\r\"c\""}}},
       {"a CR inside a quoted field", "a;\"x\ry\";b\r\n\"1\r\";2;3\r\n", kSemicolon, {}},
       {"a few CRs in unquoted fields of a file with LF line ends", "a;b\rc\nd;e\nf;g\n", kSemicolon, {}},
@@ -133,7 +167,8 @@ TEST(CheckTest, FindsWhatALoadDropsWithItsLineAndCell) {
       {"a mark alone", "\xFF\xFE", kSemicolon, {{FindingKind::kRefused, 0, -1, -1, U""}}},
       {"the matcher gives up", runaway, kSemicolon, {{FindingKind::kRefused, 0, -1, -1, U""}}},
       {"empty lines under a wide header: a table over 100 times the file's size",
-       std::string(199, ';') + "\n" + std::string(1000, '\n'), kSemicolon,
+       std::string(199, ';') + "\n" + std::string(1000, '\n'),
+       kSemicolon,
        {{FindingKind::kLargeTable, 0, -1, -1, U""}}},
       {"the same lines under a narrow header", ";\n" + std::string(1000, '\n'), kSemicolon, {}},
   };
@@ -147,8 +182,8 @@ TEST(CheckTest, FindsWhatALoadDropsWithItsLineAndCell) {
 // separators, quotation marks (single and doubled), line ends of every kind,
 // UTF-8 beyond ASCII, and with `nuls` now and then a NUL.
 std::string RandomText(std::mt19937* random, size_t pieces, bool nuls) {
-  static const char* const kPieces[] = {"a", "bc", "\xC3\xA9", ";", ",", ":", "\t", "\"", "\"\"", "\n", "\r",
-                                        "\r\n", " ", "x\"y", "\"q;\nr\""};
+  static const char* const kPieces[] = {"a",    "bc", "\xC3\xA9", ";",    ",", ":",    "\t",       "\"",
+                                        "\"\"", "\n", "\r",       "\r\n", " ", "x\"y", "\"q;\nr\""};
   const size_t kinds = sizeof kPieces / sizeof kPieces[0];
   std::string text;
   for (size_t i = 0; i < pieces; ++i) {
@@ -191,14 +226,14 @@ uint64_t PlacesFound(const std::string& bytes, int separator_id) {
 // dropped text straddle the blocks, and whose split the scanner hands over.
 TEST(CheckTest, CountLostTextCountsWhatCheckFinds) {
   const std::string path = testing::TempDir() + "tavrel-count-lost-text.csv";
-  const std::basic_string<ZChar> wide_path(path.begin(), path.end());
+  const ZText wide_path(path.begin(), path.end());
   // Whether CountLostText counted, and then what check finds.
   const auto count_is_found = [&](const std::string& bytes, int separator_id, const std::string& what) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     uint64_t places = 0;
     if (!NInspect::CountLostText(wide_path, ZCSVTable().GetSeparator(separator_id), &places)) return false;
-    EXPECT_EQ(places, PlacesFound(bytes, separator_id)) << what << " at separator " << separator_id << ": "
-                                                        << testing::PrintToString(bytes);
+    EXPECT_EQ(places, PlacesFound(bytes, separator_id))
+        << what << " at separator " << separator_id << ": " << testing::PrintToString(bytes);
     return true;
   };
 

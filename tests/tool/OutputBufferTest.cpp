@@ -1,3 +1,5 @@
+#include "OutputBuffer.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,8 +12,6 @@
 #include <map>
 #include <ostream>
 #include <string>
-
-#include "OutputBuffer.h"
 
 namespace {
 

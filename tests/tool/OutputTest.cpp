@@ -1,10 +1,11 @@
+#include "Output.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "Output.h"
 #include "Text.h"
 
 namespace {
@@ -191,7 +192,7 @@ TEST(OutputTest, PrintGridAlignsByDisplayWidth) {
 
 // The terminal columns that the UTF-8 line `line` takes.
 int DisplayWidthOf(const std::string& line) {
-  tavrel_tool::ZString wide;
+  ZText wide;
   EXPECT_TRUE(tavrel_tool::FromUtf8(line, &wide)) << line;
   return tavrel_tool::DisplayWidth(tavrel_tool::CodePoints(wide.c_str()));
 }

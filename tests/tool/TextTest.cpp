@@ -1,12 +1,10 @@
+#include "Text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "Text.h"
-
 namespace {
-
-using tavrel_tool::ZString;
 
 // The width and conversion functions need a UTF-8 locale, as in the tool.
 class Utf8Locale : public ::testing::Environment {
@@ -20,16 +18,16 @@ std::string Shown(const std::u32string& text) { return tavrel_tool::ToUtf8(text)
 
 TEST(TextTest, CodePointsJoinSurrogatePairsAndKeepUnpairedOnes) {
   struct Case {
-    ZString text;
+    ZText text;
     std::u32string expected;
   };
   const Case cases[] = {
       {TAVREL_TEXT(""), U""},
       {TAVREL_TEXT("aé"), U"aé"},
-      {ZString{0xD83D, 0xDE00}, U"\U0001F600"},
-      {ZString{0xD800, 'a'}, std::u32string{0xD800, 'a'}},
-      {ZString{'a', 0xD800}, std::u32string{'a', 0xD800}},
-      {ZString{0xDC00, 0xD800}, std::u32string{0xDC00, 0xD800}},
+      {ZText{0xD83D, 0xDE00}, U"\U0001F600"},
+      {ZText{0xD800, 'a'}, std::u32string{0xD800, 'a'}},
+      {ZText{'a', 0xD800}, std::u32string{'a', 0xD800}},
+      {ZText{0xDC00, 0xD800}, std::u32string{0xDC00, 0xD800}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(tavrel_tool::CodePoints(c.text.c_str()), c.expected) << Shown(c.expected);
@@ -55,15 +53,15 @@ TEST(TextTest, FromUtf8MakesUtf16AndRefusesMalformedBytes) {
   struct Case {
     std::string text;
     bool ok;
-    ZString expected;
+    ZText expected;
   };
   const Case cases[] = {
       {"", true, TAVREL_TEXT("")},          {"dir/a.csv", true, TAVREL_TEXT("dir/a.csv")},
-      {"\xC3\xA9", true, TAVREL_TEXT("é")}, {"\xF0\x9F\x98\x80", true, ZString{0xD83D, 0xDE00}},
+      {"\xC3\xA9", true, TAVREL_TEXT("é")}, {"\xF0\x9F\x98\x80", true, ZText{0xD83D, 0xDE00}},
       {"\xFF", false, TAVREL_TEXT("")},     {"a\xC3", false, TAVREL_TEXT("")},
   };
   for (const Case& c : cases) {
-    ZString out;
+    ZText out;
     EXPECT_EQ(tavrel_tool::FromUtf8(c.text, &out), c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(out, c.expected) << c.text;

@@ -1,6 +1,5 @@
 #include "Check.h"
 
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -15,12 +14,11 @@
 namespace tavrel_tool {
 namespace {
 
-typedef std::basic_string<ZChar> Text;
 using NInspect::ZEncoding;
 using NInspect::ZFieldSpan;
 
-const ZChar kLineFeed = 0x0A;
-const ZChar kCarriageReturn = 0x0D;
+using NCharacters::kCarriageReturn;
+using NCharacters::kLineFeed;
 
 // Excerpts stop after this many code units, ended by "…".
 const size_t kExcerptUnits = 40;
@@ -40,7 +38,7 @@ std::u32string Excerpt(const ZChar* units, size_t count) {
   return CodePoints(units, kExcerptUnits) + U"…";
 }
 
-std::u32string Excerpt(const Text& text, size_t begin, size_t end) {
+std::u32string Excerpt(const ZText& text, size_t begin, size_t end) {
   return Excerpt(text.data() + begin, end - begin);
 }
 
@@ -55,7 +53,7 @@ std::string Plural(uint64_t count, const char* one, const char* many) {
 // followed by LF.
 class LineEnds {
  public:
-  LineEnds(const Text& text, bool eight_bit) {
+  LineEnds(const ZText& text, bool eight_bit) {
     for (size_t at = 0; at < text.size(); ++at) {
       if (text[at] == kLineFeed) {
         line_feeds_.push_back(at);
@@ -97,9 +95,10 @@ std::vector<CutLine> LinesCutAtNul(const std::string& bytes, size_t start) {
     if (end == std::string::npos) end = bytes.size();
     size_t kept_end = end;
     if (end != bytes.size() && kept_end > at && bytes[kept_end - 1] == '\r') --kept_end;
-    const size_t nul = static_cast<size_t>(std::find(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                                                     bytes.begin() + static_cast<std::ptrdiff_t>(kept_end), '\0') -
-                                           bytes.begin());
+    const size_t nul =
+        static_cast<size_t>(std::find(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                      bytes.begin() + static_cast<std::ptrdiff_t>(kept_end), '\0') -
+                            bytes.begin());
     // NULs that only pad a line's end take nothing a person wrote.
     if (nul < kept_end && bytes.find_first_not_of('\0', nul) < kept_end) {
       cut.push_back(CutLine{line, bytes.substr(nul, kept_end - nul)});
@@ -136,12 +135,12 @@ bool EndsLinesInLineFeedsOnly(const std::string& bytes, size_t start, bool big_e
 
 // The fields of each record that a split of `text` at `separator` gives.
 struct RecordShape {
-  bool split = false;      // false where Load refuses the text
-  bool steady = true;      // every record has as many fields as the first
+  bool split = false;  // false where Load refuses the text
+  bool steady = true;  // every record has as many fields as the first
   uint64_t records = 0;
   uint64_t fields_of_first = 0;
 };
-RecordShape ShapeOf(const Text& text, ZChar separator) {
+RecordShape ShapeOf(const ZText& text, ZChar separator) {
   RecordShape shape;
   uint64_t fields = 0;
   shape.split = NInspect::TraceScannerSplit(text, separator, [&](const ZFieldSpan& span) {
@@ -162,12 +161,14 @@ class SplitWalk {
  public:
   // `nul_units`: the text holds NUL units (only UTF-16 text can), which cut
   // fields.
-  SplitWalk(const Text& text, const LineEnds& lines, bool nul_units, std::vector<PlacedFinding>* findings)
+  SplitWalk(const ZText& text, const LineEnds& lines, bool nul_units, std::vector<PlacedFinding>* findings)
       : text_(text), lines_(lines), nul_units_(nul_units), findings_(findings) {}
 
   // Places the cell of the field that holds each position in `positions`
   // (ascending) on the finding with the same index in `findings_`.
-  void PlaceCells(std::vector<std::pair<size_t, size_t>> positions) { cells_to_place_ = std::move(positions); }
+  void PlaceCells(std::vector<std::pair<size_t, size_t>> positions) {
+    cells_to_place_ = std::move(positions);
+  }
 
   void Field(const ZFieldSpan& span) {
     if (stopped_) return;
@@ -175,7 +176,8 @@ class SplitWalk {
     if (row_ > 0 && column_ >= width_) return Stop(span);
     if (nul_units_) CutAtNul(span);
     PassCarriageReturns(span);
-    for (; next_cell_ < cells_to_place_.size() && cells_to_place_[next_cell_].first <= span.end; ++next_cell_) {
+    for (; next_cell_ < cells_to_place_.size() && cells_to_place_[next_cell_].first <= span.end;
+         ++next_cell_) {
       Finding& finding = (*findings_)[cells_to_place_[next_cell_].second].finding;
       finding.has_cell = true;
       finding.row = row_;
@@ -237,13 +239,13 @@ class SplitWalk {
     if (NInspect::IsEmptyQuotedField(text_.data(), begin, next)) return;
     std::string message = "Load drops this text";
     if (next.quoted) {
-      const uint64_t breaks = static_cast<uint64_t>(
-          std::count(text_.begin() + static_cast<std::ptrdiff_t>(next.begin),
-                     text_.begin() + static_cast<std::ptrdiff_t>(next.end), kLineFeed));
+      const uint64_t breaks =
+          static_cast<uint64_t>(std::count(text_.begin() + static_cast<std::ptrdiff_t>(next.begin),
+                                           text_.begin() + static_cast<std::ptrdiff_t>(next.end), kLineFeed));
       if (breaks > 0) {
         message += " (the quotation mark after it opens a field that runs to line " +
-                   std::to_string(lines_.Of(next.end)) + ", taking " + Plural(breaks, "line break", "line breaks") +
-                   " into one cell)";
+                   std::to_string(lines_.Of(next.end)) + ", taking " +
+                   Plural(breaks, "line break", "line breaks") + " into one cell)";
       }
     }
     Add(begin, FindingKind::kDroppedText, Excerpt(text_, begin, next.begin), message);
@@ -255,7 +257,8 @@ class SplitWalk {
     const size_t value_end = span.quoted ? span.end - 1 : span.end;
     const auto value_begin = text_.begin() + static_cast<std::ptrdiff_t>(span.begin);
     const size_t nul = static_cast<size_t>(
-        std::find(value_begin, text_.begin() + static_cast<std::ptrdiff_t>(value_end), ZChar(0)) - text_.begin());
+        std::find(value_begin, text_.begin() + static_cast<std::ptrdiff_t>(value_end), ZChar(0)) -
+        text_.begin());
     // NULs that only pad a field's end take nothing a person wrote.
     if (nul >= value_end || std::all_of(text_.begin() + static_cast<std::ptrdiff_t>(nul),
                                         text_.begin() + static_cast<std::ptrdiff_t>(value_end),
@@ -272,7 +275,8 @@ class SplitWalk {
   // one's place, cell, and text up to the field's end.
   void PassCarriageReturns(const ZFieldSpan& span) {
     const std::vector<size_t>& carriage_returns = lines_.carriage_returns();
-    for (; next_carriage_return_ < carriage_returns.size() && carriage_returns[next_carriage_return_] < span.end;
+    for (; next_carriage_return_ < carriage_returns.size() &&
+           carriage_returns[next_carriage_return_] < span.end;
          ++next_carriage_return_) {
       const size_t position = carriage_returns[next_carriage_return_];
       if (span.quoted && position >= span.begin) continue;
@@ -288,12 +292,13 @@ class SplitWalk {
   void Stop(const ZFieldSpan& span) {
     Add(span.begin, FindingKind::kWiderRecord, Excerpt(text_, span.begin, span.end),
         "this record has more fields than the " + std::to_string(width_) +
-            " of the first: Load stops at this field and returns false, leaving out this row and all after it");
+            " of the first: Load stops at this field and returns false, leaving out this row and all after "
+            "it");
     stopped_ = true;
     stop_position_ = span.begin;
   }
 
-  const Text& text_;
+  const ZText& text_;
   const LineEnds& lines_;
   const bool nul_units_;
   std::vector<PlacedFinding>* const findings_;
@@ -324,31 +329,32 @@ void AddUnplaced(std::vector<PlacedFinding>* findings, FindingKind kind, std::st
 // Names a separator of the catalogue that splits `text` into records of the
 // same number of fields, two or more, where `separator_id` splits it as
 // `what_happens` says: into single fields, or records of different widths.
-void SuggestSeparator(const Text& text, int separator_id, const char* what_happens,
+void SuggestSeparator(const ZText& text, int separator_id, const char* what_happens,
                       std::vector<PlacedFinding>* findings) {
   int best = -1;
   RecordShape best_shape;
   for (int id = 0; id < kSeparatorCount; ++id) {
     if (id == separator_id) continue;
     const RecordShape shape = ShapeOf(text, SeparatorOf(id));
-    if (shape.split && shape.steady && shape.fields_of_first > std::max<uint64_t>(best_shape.fields_of_first, 1)) {
+    if (shape.split && shape.steady &&
+        shape.fields_of_first > std::max<uint64_t>(best_shape.fields_of_first, 1)) {
       best = id;
       best_shape = shape;
     }
   }
   if (best < 0) return;
-  AddUnplaced(findings, FindingKind::kOtherSeparator,
-              std::string("at the separator ") + SeparatorOptionName(separator_id) + " " + what_happens +
-                  ", while at " + SeparatorOptionName(best) + " " +
-                  (best_shape.records == 1 ? "the record has " : "each of the " +
-                                                                      std::to_string(best_shape.records) +
-                                                                      " records has ") +
-                  std::to_string(best_shape.fields_of_first) + " fields: try --separator " +
-                  SeparatorOptionName(best));
+  AddUnplaced(
+      findings, FindingKind::kOtherSeparator,
+      std::string("at the separator ") + SeparatorOptionName(separator_id) + " " + what_happens +
+          ", while at " + SeparatorOptionName(best) + " " +
+          (best_shape.records == 1 ? "the record has "
+                                   : "each of the " + std::to_string(best_shape.records) + " records has ") +
+          std::to_string(best_shape.fields_of_first) + " fields: try --separator " +
+          SeparatorOptionName(best));
 }
 
 // What the bytes' encoding does that a person may not expect.
-void CheckEncoding(const std::string& bytes, ZEncoding encoding, size_t start, const Text& text,
+void CheckEncoding(const std::string& bytes, ZEncoding encoding, size_t start, const ZText& text,
                    const LineEnds& lines, std::vector<PlacedFinding>* findings) {
   if (encoding == ZEncoding::kUTF16LE || encoding == ZEncoding::kUTF16BE) {
     if (EndsLinesInLineFeedsOnly(bytes, start, encoding == ZEncoding::kUTF16BE)) {
@@ -365,22 +371,23 @@ void CheckEncoding(const std::string& bytes, ZEncoding encoding, size_t start, c
   const uint64_t line = 1 + static_cast<uint64_t>(std::count(bytes.begin(), beyond_ascii, '\n'));
   const size_t line_start = bytes.rfind('\n', first) == std::string::npos ? 0 : bytes.rfind('\n', first) + 1;
   const size_t line_end = std::min(bytes.find('\n', first), bytes.size());
-  const Text as_utf8 =
+  const ZText as_utf8 =
       NInspect::DecodeLine(ZEncoding::kUTF8, bytes.data() + line_start, line_end - line_start);
   const size_t start_in_text = lines.Start(line);
   PlacedFinding placed{start_in_text, Finding{}};
   placed.finding.kind = FindingKind::kUtf8WithoutMark;
   placed.finding.excerpt = Excerpt(text, start_in_text, lines.End(line, text.size()));
   placed.finding.message =
-      "no byte-order mark, so Load reads the file as Windows-1252, but it is UTF-8 (the bytes EF BB BF at its "
-      "start would make Load read it so); this line, " + Quoted(Excerpt(as_utf8.data(), as_utf8.size())) +
-      " in UTF-8, loads as";
+      "no byte-order mark, so Load reads the file as Windows-1252, but it is UTF-8 (the bytes EF BB BF at "
+      "its "
+      "start would make Load read it so); this line, " +
+      Quoted(Excerpt(as_utf8.data(), as_utf8.size())) + " in UTF-8, loads as";
   findings->push_back(std::move(placed));
 }
 
 }  // namespace
 
-bool ReadAsLoadDoes(const Text& wide_path, std::string* bytes, std::string* reason) {
+bool ReadAsLoadDoes(const ZText& wide_path, std::string* bytes, std::string* reason) {
   switch (NInspect::ReadFile(wide_path, bytes)) {
     case NInspect::ZReadResult::kDirectory:
       *reason = "it is a directory";
@@ -416,7 +423,7 @@ bool LosesText(const Finding& finding) {
   }
 }
 
-uint64_t CountPlacesLosingText(const Text& wide_path, int separator_id) {
+uint64_t CountPlacesLosingText(const ZText& wide_path, int separator_id) {
   uint64_t places = 0;
   if (NInspect::CountLostText(wide_path, SeparatorOf(separator_id), &places)) return places;
   std::string bytes;
@@ -431,7 +438,7 @@ std::vector<Finding> CheckBytes(const std::string& bytes, int separator_id) {
   const ZEncoding encoding = decoded.encoding;
   const size_t start = decoded.start;
   const bool eight_bit = encoding == ZEncoding::kANSI || encoding == ZEncoding::kUTF8;
-  Text text = std::move(decoded.text);
+  ZText text = std::move(decoded.text);
   if (!text.empty() && text.back() != kLineFeed) text.push_back(kLineFeed);
   const LineEnds lines(text, eight_bit);
 
@@ -440,7 +447,7 @@ std::vector<Finding> CheckBytes(const std::string& bytes, int separator_id) {
   std::vector<std::pair<size_t, size_t>> cut_cells;
   if (eight_bit && std::memchr(bytes.data() + start, 0, bytes.size() - start) != nullptr) {
     for (const CutLine& cut : LinesCutAtNul(bytes, start)) {
-      const Text dropped = NInspect::DecodeLine(encoding, cut.dropped.data() + 1, cut.dropped.size() - 1);
+      const ZText dropped = NInspect::DecodeLine(encoding, cut.dropped.data() + 1, cut.dropped.size() - 1);
       const size_t end_of_line = lines.End(cut.line, text.size());
       cut_cells.emplace_back(end_of_line, findings.size());
       findings.push_back(PlacedFinding{end_of_line, Finding{}});
@@ -459,9 +466,10 @@ std::vector<Finding> CheckBytes(const std::string& bytes, int separator_id) {
   if (text.empty()) {
     AddUnplaced(&findings, FindingKind::kRefused, "the file holds no text: Load refuses it");
   } else if (!NInspect::TraceSplit(text, separator, [&walk](const ZFieldSpan& span) { walk.Field(span); })) {
-    AddUnplaced(&findings, FindingKind::kRefused,
-                "the regular-expression library gives up on this file: Load refuses it, leaving the table as it "
-                "was");
+    AddUnplaced(
+        &findings, FindingKind::kRefused,
+        "the regular-expression library gives up on this file: Load refuses it, leaving the table as it "
+        "was");
   } else {
     NInspect::ZTableMeasure measure;
     if (NInspect::MeasureText(text, separator, &measure) && IsLargeTable(measure.bytes, bytes.size())) {
@@ -482,7 +490,8 @@ std::vector<Finding> CheckBytes(const std::string& bytes, int separator_id) {
   // What lies beyond the record where Load stops is never read.
   findings.erase(std::remove_if(findings.begin(), findings.end(),
                                 [&](const PlacedFinding& placed) {
-                                  return placed.position != kNoPlace && placed.position > walk.stop_position();
+                                  return placed.position != kNoPlace &&
+                                         placed.position > walk.stop_position();
                                 }),
                  findings.end());
   std::stable_sort(findings.begin(), findings.end(), [](const PlacedFinding& a, const PlacedFinding& b) {
@@ -509,9 +518,9 @@ void PrintFindings(const std::string& file, const std::vector<Finding>& findings
 }
 
 void PrintFindingsJson(const std::vector<Finding>& findings, std::ostream& out) {
-  static const char* const kKindNames[] = {"dropped-text",      "wider-record",       "nul-cut",
-                                           "refused",           "utf8-without-mark",  "utf16-lf-line-ends",
-                                           "other-separator",   "cr-line-ends",       "large-table"};
+  static const char* const kKindNames[] = {"dropped-text",    "wider-record",      "nul-cut",
+                                           "refused",         "utf8-without-mark", "utf16-lf-line-ends",
+                                           "other-separator", "cr-line-ends",      "large-table"};
   nlohmann::json array = nlohmann::json::array();
   for (const Finding& finding : findings) {
     nlohmann::json object;

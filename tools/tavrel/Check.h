@@ -16,15 +16,15 @@
 namespace tavrel_tool {
 
 enum class FindingKind {
-  kDroppedText,     // text that no field of the split covers: Load leaves it out
-  kWiderRecord,     // a record wider than the first: Load stops there with false
-  kNulCut,          // an 8-bit line or a UTF-16 field cut at a NUL: the rest goes
-  kRefused,         // Load refuses the file: no text, or the matcher gives up
-  kUtf8WithoutMark, // UTF-8 bytes beyond ASCII without a mark: read as Windows-1252
-  kUtf16LineFeeds,  // UTF-16 lines ended by LF alone: the file loads as one row
-  kOtherSeparator,  // single fields or ragged records, where another separator gives steady ones
-  kCrLineEnds,      // 8-bit lines ended by CR alone: the records run together into one row
-  kLargeTable,      // a table that takes more than kLargeTableFactor times the file's size in memory
+  kDroppedText,      // text that no field of the split covers: Load leaves it out
+  kWiderRecord,      // a record wider than the first: Load stops there with false
+  kNulCut,           // an 8-bit line or a UTF-16 field cut at a NUL: the rest goes
+  kRefused,          // Load refuses the file: no text, or the matcher gives up
+  kUtf8WithoutMark,  // UTF-8 bytes beyond ASCII without a mark: read as Windows-1252
+  kUtf16LineFeeds,   // UTF-16 lines ended by LF alone: the file loads as one row
+  kOtherSeparator,   // single fields or ragged records, where another separator gives steady ones
+  kCrLineEnds,       // 8-bit lines ended by CR alone: the records run together into one row
+  kLargeTable,       // a table that takes more than kLargeTableFactor times the file's size in memory
 };
 
 // A table that takes more than this many times its file's size in memory is
@@ -32,7 +32,9 @@ enum class FindingKind {
 const uint64_t kLargeTableFactor = 100;
 
 // Whether a table of `tableBytes` in memory is large for a file of `fileBytes`.
-inline bool IsLargeTable(uint64_t tableBytes, uint64_t fileBytes) { return tableBytes > kLargeTableFactor * fileBytes; }
+inline bool IsLargeTable(uint64_t tableBytes, uint64_t fileBytes) {
+  return tableBytes > kLargeTableFactor * fileBytes;
+}
 
 // "R rows of C columns, every row as wide as the first, take N bytes in
 // memory": the size of the table `measure` describes.
@@ -62,7 +64,7 @@ std::vector<Finding> CheckBytes(const std::string& bytes, int separator_id);
 // opens it (a FIFO without a writer reads as empty). Returns false with the
 // reason in `reason` when it cannot, or when Load refuses to read it (a
 // directory, a character device).
-bool ReadAsLoadDoes(const std::basic_string<ZChar>& wide_path, std::string* bytes, std::string* reason);
+bool ReadAsLoadDoes(const ZText& wide_path, std::string* bytes, std::string* reason);
 
 // Whether `finding` means a Load loses text: it drops some, stops early or
 // refuses the file.
@@ -74,7 +76,7 @@ bool LosesText(const Finding& finding);
 // a fraction of the Load's cost, and from CheckBytes where only the whole
 // text tells. Reads the file more than once, so suits a regular file only;
 // 0 when it cannot be read.
-uint64_t CountPlacesLosingText(const std::basic_string<ZChar>& wide_path, int separator_id);
+uint64_t CountPlacesLosingText(const ZText& wide_path, int separator_id);
 
 // Prints each finding on one line, "FILE:LINE: row R, column C: message: "excerpt"",
 // the excerpt made one line by OneLine. Needs UseUtf8Locale.

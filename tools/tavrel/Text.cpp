@@ -30,7 +30,9 @@ bool UseUtf8Locale() {
   return std::setlocale(LC_CTYPE, "") != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 }
 
-std::u32string CodePoints(const ZChar* text) { return CodePoints(text, std::char_traits<ZChar>::length(text)); }
+std::u32string CodePoints(const ZChar* text) {
+  return CodePoints(text, std::char_traits<ZChar>::length(text));
+}
 
 std::u32string CodePoints(const ZChar* units, size_t count) {
   std::u32string out;
@@ -58,7 +60,7 @@ std::string ToUtf8(const std::u32string& text) {
   return out;
 }
 
-bool FromUtf8(const std::string& text, ZString* out) {
+bool FromUtf8(const std::string& text, ZText* out) {
   out->clear();
   std::mbstate_t state{};
   const char* next = text.data();

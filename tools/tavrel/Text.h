@@ -12,8 +12,6 @@
 
 namespace tavrel_tool {
 
-using ZString = std::basic_string<ZChar>;
-
 // Makes the C library's character functions (wcwidth, mbrtowc, wcrtomb) speak
 // UTF-8: C.UTF-8, else the user's locale when its character set is UTF-8.
 // Returns false when neither is available.
@@ -31,7 +29,7 @@ std::string ToUtf8(const std::u32string& text);
 
 // Stores in `out` the UTF-16 form of the UTF-8 bytes `text` (a command-line
 // argument). Returns false when `text` is not UTF-8. Needs UseUtf8Locale.
-bool FromUtf8(const std::string& text, ZString* out);
+bool FromUtf8(const std::string& text, ZText* out);
 
 // `text` on one line for a terminal: LF, CR and TAB become \n, \r and \t, a
 // backslash becomes \\, and every other character the terminal cannot show

@@ -19,10 +19,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <iostream>
 #include <istream>
 #include <memory>
 #include <new>
-#include <iostream>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -37,7 +37,6 @@
 namespace {
 
 using tavrel_tool::kDefaultSeparatorID;
-using tavrel_tool::ZString;
 
 enum ExitCode { kSuccess = 0, kRefused = 1, kUsage = 2 };
 
@@ -134,8 +133,8 @@ std::string WhyRefused(const std::string& path, ZCSVTable& table, bool library_c
 
 // Loads `path` (`wide_path`) into `table` with the separator `separator_id`.
 // On failure tells the user why and returns false.
-bool LoadTable(const std::string& path, const ZString& wide_path, int separator_id, LoggingToStandardError& logging,
-               ZCSVTable& table) {
+bool LoadTable(const std::string& path, const ZText& wide_path, int separator_id,
+               LoggingToStandardError& logging, ZCSVTable& table) {
   table.SetSeparator(separator_id);
   if (table.Load(wide_path.c_str())) return true;
   std::cerr << "tavrel: cannot load " << path << ": " << WhyRefused(path, table, logging.message_seen())
@@ -152,7 +151,7 @@ std::string SavedName(const std::string& path) {
 
 // Reads `path` (`wide_path`) into `bytes` as Load reads it; on failure says
 // why and returns false.
-bool ReadBytes(const std::string& path, const ZString& wide_path, std::string* bytes) {
+bool ReadBytes(const std::string& path, const ZText& wide_path, std::string* bytes) {
   std::string reason;
   if (tavrel_tool::ReadAsLoadDoes(wide_path, bytes, &reason)) return true;
   std::cerr << "tavrel: cannot check " << path << ": " << reason << '\n';
@@ -168,7 +167,7 @@ bool IsRegularFile(const std::string& path) {
 // The findings of check for a regular file that a Load just read: a FIFO or
 // a pipe cannot be read twice. Null when `path` names anything else.
 std::unique_ptr<std::vector<tavrel_tool::Finding>> CheckLoadedFile(const std::string& path,
-                                                                   const ZString& wide_path, int separator_id) {
+                                                                   const ZText& wide_path, int separator_id) {
   std::string bytes;
   if (!IsRegularFile(path) || !ReadBytes(path, wide_path, &bytes)) return nullptr;
   return std::make_unique<std::vector<tavrel_tool::Finding>>(tavrel_tool::CheckBytes(bytes, separator_id));
@@ -185,7 +184,7 @@ std::string CheckCommand(const std::string& path, int separator_id) {
 
 // show and info: one line on standard error when the Load just made dropped
 // text, which check shows in full. Only a regular file is read again.
-void NoteDroppedText(const std::string& path, const ZString& wide_path, int separator_id) {
+void NoteDroppedText(const std::string& path, const ZText& wide_path, int separator_id) {
   if (!IsRegularFile(path)) return;
   const uint64_t places = tavrel_tool::CountPlacesLosingText(wide_path, separator_id);
   if (places == 0) return;
@@ -277,7 +276,7 @@ std::string WhyNotSaved(const std::string& saved, uint64_t bytes) {
 // Checks the name convert is to write before anything is loaded: it must be
 // UTF-8 and name a file. Stores its UTF-16 form in `wide_output`; says what is
 // wrong and returns false otherwise.
-bool AcceptOutputName(const std::string& output, ZString* wide_output) {
+bool AcceptOutputName(const std::string& output, ZText* wide_output) {
   if (!tavrel_tool::FromUtf8(output, wide_output)) {
     std::cerr << "tavrel: cannot write " << output << ": its name is not UTF-8\n";
     return false;
@@ -292,8 +291,8 @@ bool AcceptOutputName(const std::string& output, ZString* wide_output) {
 struct Request {
   std::string file;
   std::string output;
-  ZString wide_output;
-  ZString wide_file;
+  ZText wide_output;
+  ZText wide_file;
   int separator_id = kDefaultSeparatorID;
   bool json = false;
   bool full = false;
@@ -324,8 +323,9 @@ bool SameCells(ZCSVTable& a, ZCSVTable& b, uint32_t* row, uint32_t* column) {
       const bool in_a = *row < a.MaxRows() && *column < a.MaxColumns();
       const bool in_b = *row < b.MaxRows() && *column < b.MaxColumns();
       if (in_a != in_b) return false;
-      if (in_a && std::char_traits<ZChar>::compare(a.Get(*row, *column), b.Get(*row, *column),
-                                                   std::char_traits<ZChar>::length(a.Get(*row, *column)) + 1) != 0) {
+      if (in_a &&
+          std::char_traits<ZChar>::compare(a.Get(*row, *column), b.Get(*row, *column),
+                                           std::char_traits<ZChar>::length(a.Get(*row, *column)) + 1) != 0) {
         return false;
       }
     }
@@ -339,8 +339,9 @@ bool SameCells(ZCSVTable& a, ZCSVTable& b, uint32_t* row, uint32_t* column) {
 // went into a FIFO belongs to its reader.
 void WarnUnlessReadsBack(ZCSVTable& table, const std::string& saved) {
   struct stat status;
-  ZString wide_saved;
-  if (stat(saved.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || !tavrel_tool::FromUtf8(saved, &wide_saved)) {
+  ZText wide_saved;
+  if (stat(saved.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+      !tavrel_tool::FromUtf8(saved, &wide_saved)) {
     return;
   }
   const int saved_separator_id = 1;  // Save writes ";" whatever the table's separator
@@ -484,8 +485,9 @@ int Run(int argc, char** argv, std::ostream& out) {
   AddForceOption(convert, &request.force);
 
   CLI::App* info = app.add_subcommand(
-      "info", "print the number of rows and columns and the bytes the table takes in memory (before loading it), "
-              "then the number of non-empty cells");
+      "info",
+      "print the number of rows and columns and the bytes the table takes in memory (before loading it), "
+      "then the number of non-empty cells");
   info->add_option("FILE", request.file, "CSV file to load")->required();
   AddSeparatorOption(info, &request.separator_id);
 

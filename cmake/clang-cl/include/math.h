@@ -28,8 +28,11 @@ _ACRTIMP float __cdecl nexttowardf(float, long double);
 
 #define TAVREL_LONG_DOUBLE_1(name) \
   static inline long double __cdecl name##l(long double x) { return name((double)x); }
-#define TAVREL_LONG_DOUBLE_2(name) \
-  static inline long double __cdecl name##l(long double x, long double y) { return name((double)x, (double)y); }
+#define TAVREL_LONG_DOUBLE_2(name)                                          \
+  static inline long double __cdecl name##l(long double x, long double y) { \
+    return name((double)x, (double)y);                                      \
+  }
+// clang-format off
 TAVREL_LONG_DOUBLE_1(acos) TAVREL_LONG_DOUBLE_1(asin) TAVREL_LONG_DOUBLE_1(atan)
 TAVREL_LONG_DOUBLE_1(ceil) TAVREL_LONG_DOUBLE_1(cos) TAVREL_LONG_DOUBLE_1(cosh)
 TAVREL_LONG_DOUBLE_1(exp) TAVREL_LONG_DOUBLE_1(fabs) TAVREL_LONG_DOUBLE_1(floor)
@@ -45,10 +48,14 @@ TAVREL_LONG_DOUBLE_2(atan2) TAVREL_LONG_DOUBLE_2(fmod) TAVREL_LONG_DOUBLE_2(pow)
 TAVREL_LONG_DOUBLE_2(hypot) TAVREL_LONG_DOUBLE_2(fdim) TAVREL_LONG_DOUBLE_2(fmax)
 TAVREL_LONG_DOUBLE_2(fmin) TAVREL_LONG_DOUBLE_2(remainder) TAVREL_LONG_DOUBLE_2(copysign)
 TAVREL_LONG_DOUBLE_2(nextafter)
+// clang-format on
 #undef TAVREL_LONG_DOUBLE_1
 #undef TAVREL_LONG_DOUBLE_2
 
-static inline long double __cdecl frexpl(long double x, int* exponent) { return frexp((double)x, exponent); }
+                                                    static inline long double __cdecl frexpl(long double x,
+                                                                                             int* exponent) {
+  return frexp((double)x, exponent);
+}
 static inline long double __cdecl ldexpl(long double x, int exponent) { return ldexp((double)x, exponent); }
 static inline long double __cdecl modfl(long double x, long double* whole) {
   double w;
@@ -68,9 +75,13 @@ static inline long double __cdecl remquol(long double x, long double y, int* quo
   return remquo((double)x, (double)y, quotient);
 }
 static inline long double __cdecl nanl(const char* tag) { return nan(tag); }
-static inline long double __cdecl nexttowardl(long double x, long double y) { return nextafter((double)x, (double)y); }
+static inline long double __cdecl nexttowardl(long double x, long double y) {
+  return nextafter((double)x, (double)y);
+}
 static inline long double __cdecl scalbnl(long double x, int exponent) { return scalbn((double)x, exponent); }
-static inline long double __cdecl scalblnl(long double x, long exponent) { return scalbln((double)x, exponent); }
+static inline long double __cdecl scalblnl(long double x, long exponent) {
+  return scalbln((double)x, exponent);
+}
 
 #ifdef __cplusplus
 }
@@ -92,19 +103,53 @@ extern "C++" {
 inline int fpclassify(float x) { return _fdclass(x); }
 inline int fpclassify(double x) { return _dclass(x); }
 inline int fpclassify(long double x) { return _dclass((double)x); }
-template <class T> inline int fpclassify(T x) { return _dclass((double)x); }
-template <class T> inline bool signbit(T x) {
+template <class T>
+inline int fpclassify(T x) {
+  return _dclass((double)x);
+}
+template <class T>
+inline bool signbit(T x) {
   return sizeof(x) == sizeof(float) ? _fdsign((float)x) != 0 : _dsign((double)x) != 0;
 }
-template <class T> inline bool isinf(T x) { return fpclassify(x) == FP_INFINITE; }
-template <class T> inline bool isnan(T x) { return fpclassify(x) == FP_NAN; }
-template <class T> inline bool isnormal(T x) { return fpclassify(x) == FP_NORMAL; }
-template <class T> inline bool isfinite(T x) { return fpclassify(x) <= 0; }
-template <class T, class U> inline bool isunordered(T x, U y) { return isnan(x) || isnan(y); }
-template <class T, class U> inline bool isgreater(T x, U y) { return !isunordered(x, y) && x > y; }
-template <class T, class U> inline bool isgreaterequal(T x, U y) { return !isunordered(x, y) && x >= y; }
-template <class T, class U> inline bool isless(T x, U y) { return !isunordered(x, y) && x < y; }
-template <class T, class U> inline bool islessequal(T x, U y) { return !isunordered(x, y) && x <= y; }
-template <class T, class U> inline bool islessgreater(T x, U y) { return !isunordered(x, y) && (x < y || x > y); }
+template <class T>
+inline bool isinf(T x) {
+  return fpclassify(x) == FP_INFINITE;
+}
+template <class T>
+inline bool isnan(T x) {
+  return fpclassify(x) == FP_NAN;
+}
+template <class T>
+inline bool isnormal(T x) {
+  return fpclassify(x) == FP_NORMAL;
+}
+template <class T>
+inline bool isfinite(T x) {
+  return fpclassify(x) <= 0;
+}
+template <class T, class U>
+inline bool isunordered(T x, U y) {
+  return isnan(x) || isnan(y);
+}
+template <class T, class U>
+inline bool isgreater(T x, U y) {
+  return !isunordered(x, y) && x > y;
+}
+template <class T, class U>
+inline bool isgreaterequal(T x, U y) {
+  return !isunordered(x, y) && x >= y;
+}
+template <class T, class U>
+inline bool isless(T x, U y) {
+  return !isunordered(x, y) && x < y;
+}
+template <class T, class U>
+inline bool islessequal(T x, U y) {
+  return !isunordered(x, y) && x <= y;
+}
+template <class T, class U>
+inline bool islessgreater(T x, U y) {
+  return !isunordered(x, y) && (x < y || x > y);
+}
 }
 #endif

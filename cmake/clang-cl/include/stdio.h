@@ -17,9 +17,7 @@ static inline int __cdecl vfscanf(FILE* file, const char* format, va_list args) 
 static inline int __cdecl vsscanf(const char* buffer, const char* format, va_list args) {
   return __stdio_common_vsscanf(_CRT_INTERNAL_LOCAL_SCANF_OPTIONS, buffer, (size_t)-1, format, NULL, args);
 }
-static inline int __cdecl vscanf(const char* format, va_list args) {
-  return vfscanf(stdin, format, args);
-}
+static inline int __cdecl vscanf(const char* format, va_list args) { return vfscanf(stdin, format, args); }
 
 #ifdef __cplusplus
 }

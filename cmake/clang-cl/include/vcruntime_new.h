@@ -30,9 +30,11 @@ void __CRTDECL operator delete(void* block, size_t size) noexcept;
 void __CRTDECL operator delete[](void* block, size_t size) noexcept;
 
 _NODISCARD void* __CRTDECL operator new(size_t size, std::align_val_t alignment);
-_NODISCARD void* __CRTDECL operator new(size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept;
+_NODISCARD void* __CRTDECL operator new(size_t size, std::align_val_t alignment,
+                                        const std::nothrow_t&) noexcept;
 _NODISCARD void* __CRTDECL operator new[](size_t size, std::align_val_t alignment);
-_NODISCARD void* __CRTDECL operator new[](size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept;
+_NODISCARD void* __CRTDECL operator new[](size_t size, std::align_val_t alignment,
+                                          const std::nothrow_t&) noexcept;
 void __CRTDECL operator delete(void* block, std::align_val_t alignment) noexcept;
 void __CRTDECL operator delete(void* block, std::align_val_t alignment, const std::nothrow_t&) noexcept;
 void __CRTDECL operator delete[](void* block, std::align_val_t alignment) noexcept;

@@ -11,7 +11,6 @@
 #define WINE_UNICODE_NATIVE
 #endif
 
-
 #define _InterlockedAnd64 __tavrel_wine_InterlockedAnd64
 #define _InterlockedCompareExchangePointer __tavrel_wine_InterlockedCompareExchangePointer
 #define _InterlockedDecrement64 __tavrel_wine_InterlockedDecrement64

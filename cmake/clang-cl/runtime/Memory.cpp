@@ -15,8 +15,12 @@ void* __cdecl operator new(size_t size) {
   return block;
 }
 void* __cdecl operator new[](size_t size) { return operator new(size); }
-void* __cdecl operator new(size_t size, const std::nothrow_t&) noexcept { return malloc(size == 0 ? 1 : size); }
-void* __cdecl operator new[](size_t size, const std::nothrow_t&) noexcept { return malloc(size == 0 ? 1 : size); }
+void* __cdecl operator new(size_t size, const std::nothrow_t&) noexcept {
+  return malloc(size == 0 ? 1 : size);
+}
+void* __cdecl operator new[](size_t size, const std::nothrow_t&) noexcept {
+  return malloc(size == 0 ? 1 : size);
+}
 void __cdecl operator delete(void* block) noexcept { free(block); }
 void __cdecl operator delete[](void* block) noexcept { free(block); }
 void __cdecl operator delete(void* block, size_t) noexcept { free(block); }
