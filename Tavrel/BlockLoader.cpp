@@ -7,15 +7,11 @@
 #include "Tavrel/LogMessage.h"
 #include "Tavrel/Matcher.h"
 #include "Tavrel/Reader.h"
-#include "Tavrel/RecordPattern.h"
 #include "Util/TextConv.h"
-#include "platform/Kernels/UnitSearch.h"
 
 namespace NBlockLoader {
 
 namespace {
-
-using NRecordPattern::kLineFeed;
 
 // Where the matcher's failure is reported to the log.
 const uint32_t kMatcherFailureLine = 222;
@@ -41,51 +37,30 @@ ZBlockLoader::ZBlockLoader(ZChar separator, ZSplit split, NTableWalk::ZTableSink
       mSplit(split),
       mTable(table),
       mRefusalLog(refusalLog),
-      mScanner(separator, NMatcher::StackLayout()),
-      mWalk(separator, table) {}
+      mWalk(separator, table),
+      mDriver(separator, this) {}
 
 void ZBlockLoader::Take(ZText* text) {
   // The matcher splits the whole text at the end.
   if (mSplit == ZSplit::kMatcher) return;
-  // Once the matcher would give up, only the text's length counts.
-  if (mScanner.Stopped()) {
-    mTaken += text->size();
-    text->clear();
-    return;
-  }
-  // Only new text can end a line that decides more.
-  const size_t searched = mSearched;
-  mSearched = text->size();
-  for (size_t at = text->size(); at > searched; --at) {
-    if ((*text)[at - 1] == kLineFeed) return TakeDecided(text, at, false);
-  }
+  mDriver.Take(text);
 }
 
-void ZBlockLoader::TakeDecided(ZText* text, size_t length, bool textEnds) {
-  ZChar* const units = &(*text)[0];
-  // Only UTF-16 text can hold a NUL; each unit is looked at once.
-  for (size_t from = mNulSought - mTaken; from < length;) {
-    const size_t nul = NKernels::FindAny(units, from, length, 0, 0, 0);
-    if (nul < length) mLastNul = mTaken + nul + 1;
-    from = nul + 1;
-  }
-  mNulSought = mTaken + length;
-  const bool holdsNul = mLastNul > mTaken;
+template <class Scan>
+size_t ZBlockLoader::Decided(ZChar* units, bool holdsNul, Scan&& scan) {
   NTableWalk::ZTableWalk* const walk = &mWalk;
   bool stored = mStored;
   // Searches after a refused record still decide whether the matcher gives up.
-  const size_t decided =
-      mScanner.Scan(units, mTaken, length, textEnds, [&](const NRecordScanner::ZMatch& match) {
-        if (stored) stored = walk->Match(units, match, holdsNul);
-      });
+  const size_t decided = scan([&](const NRecordScanner::ZMatch& match) {
+    if (stored) stored = walk->Match(units, match, holdsNul);
+  });
   mStored = stored;
   walk->KeepFields();
-  text->erase(0, decided);
-  mTaken += decided;
-  mSearched = text->size();
+  return decided;
 }
 
 bool ZBlockLoader::FinishThroughMatcher(ZText* text) {
+  if (!mDriver.EndText(text)) return false;
   ZText whole;
   whole.swap(*text);
   NMatcher::ZTokenList tokens;
@@ -106,15 +81,12 @@ bool ZBlockLoader::FinishThroughMatcher(ZText* text) {
 }
 
 bool ZBlockLoader::Finish(ZText* text) {
-  if (!text->empty() && text->back() != kLineFeed) text->push_back(kLineFeed);
-  if (mTaken == 0 && text->empty()) return false;
   if (mSplit == ZSplit::kMatcher) return FinishThroughMatcher(text);
-  if (!mScanner.Stopped()) TakeDecided(text, text->size(), true);
-  const NRecordScanner::ZRefusal refusal =
-      mScanner.Refusal(NMatcher::StateLimit(mTaken + text->size(), mSeparator));
-  ZText().swap(*text);
-  if (refusal != NRecordScanner::ZRefusal::kNone) {
-    if (mRefusalLog == ZRefusalLog::kLogged) LogMatcherFailure(NMatcher::RefusalDescription(refusal).c_str());
+  if (!mDriver.Finish(text)) {
+    const NRecordScanner::ZRefusal refusal = mDriver.Refusal();
+    if (refusal != NRecordScanner::ZRefusal::kNone && mRefusalLog == ZRefusalLog::kLogged) {
+      LogMatcherFailure(NMatcher::RefusalDescription(refusal).c_str());
+    }
     return false;
   }
   mTable->Commit();
@@ -123,12 +95,10 @@ bool ZBlockLoader::Finish(ZText* text) {
 
 bool LoadFile(const ZChar* path, ZChar separator, ZSplit split, NTableWalk::ZTableSink* table,
               ZRefusalLog refusalLog) {
-  // Decoded text is split as it comes, a block small enough to stay in the
-  // processor's caches at a time.
-  const size_t kBlockUnits = 1 << 16;
   ZBlockLoader loader(separator, split, table, refusalLog);
   ZText text;
-  if (!NReader::ReadDecodedBlocks(path, kBlockUnits, &text, [&](ZText* decoded) { loader.Take(decoded); })) {
+  if (!NReader::ReadDecodedBlocks(path, NBlockDriver::kBlockUnits, &text,
+                                  [&](ZText* decoded) { loader.Take(decoded); })) {
     return false;
   }
   return loader.Finish(&text);

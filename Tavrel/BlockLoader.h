@@ -11,7 +11,7 @@
 
 #include <cstddef>
 
-#include "Tavrel/RecordScanner.h"
+#include "Tavrel/BlockDriver.h"
 #include "Tavrel/TableWalk.h"
 
 namespace NBlockLoader {
@@ -44,9 +44,12 @@ class ZBlockLoader {
   bool Finish(ZText* text);
 
  private:
-  // Decides the searches of (*text)[0, length), walks them into the table,
-  // and erases what they cover.
-  void TakeDecided(ZText* text, size_t length, bool textEnds);
+  friend class NBlockDriver::ZBlockDriver<ZBlockLoader>;
+
+  // The driver's consumer: walks the decided matches of `units` into the
+  // table, `holdsNul` telling the walk whether a field may be cut by a NUL.
+  template <class Scan>
+  size_t Decided(ZChar* units, bool holdsNul, Scan&& scan);
   // The matcher's split of the whole text, `text` (consumed), into the table.
   bool FinishThroughMatcher(ZText* text);
 
@@ -54,13 +57,9 @@ class ZBlockLoader {
   const ZSplit mSplit;
   NTableWalk::ZTableSink* const mTable;
   const ZRefusalLog mRefusalLog;
-  NRecordScanner::ZScanner mScanner;
   NTableWalk::ZTableWalk mWalk;
-  size_t mTaken = 0;      // units of the text erased from the front so far
-  size_t mSearched = 0;   // units of the text at hand searched for a line end
-  size_t mNulSought = 0;  // the text searched for NUL up to here
-  size_t mLastNul = 0;    // one past the last NUL found, 0 before any
-  bool mStored = true;    // false once a record was refused
+  NBlockDriver::ZBlockDriver<ZBlockLoader> mDriver;
+  bool mStored = true;  // false once a record was refused
 };
 
 // Decodes the file at `path` and splits it at `separator` through `split`

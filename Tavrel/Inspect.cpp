@@ -7,6 +7,7 @@
 #include <memory>
 #include <streambuf>
 
+#include "Tavrel/BlockDriver.h"
 #include "Tavrel/BlockLoader.h"
 #include "Tavrel/Matcher.h"
 #include "Tavrel/Reader.h"
@@ -15,7 +16,6 @@
 #include "Tavrel/TableSize.h"
 #include "Util/TextConv.h"
 #include "platform/File/File.h"
-#include "platform/Kernels/UnitSearch.h"
 
 namespace NInspect {
 
@@ -24,28 +24,11 @@ namespace {
 using NRecordPattern::kLineFeed;
 using NRecordPattern::kQuote;
 
-// Decoded text is counted a block of this many units at a time, as Load
-// splits it.
-const size_t kBlockUnits = 1 << 16;
-
 // Conversion borrows its buffers from the provider, which the shared
 // library's entry point hands over; this copy of the decoding has none.
 void UseProvider() {
   static const bool set = (SetTextConvBuffers(&NBuffers::GetTextConvBuffers()), true);
   (void)set;
-}
-
-ZEncoding EncodingOf(NReader::ZEncoding encoding) {
-  switch (encoding) {
-    case NReader::ZEncoding::kUTF8:
-      return ZEncoding::kUTF8;
-    case NReader::ZEncoding::kUTF16LE:
-      return ZEncoding::kUTF16LE;
-    case NReader::ZEncoding::kUTF16BE:
-      return ZEncoding::kUTF16BE;
-    default:
-      return ZEncoding::kANSI;
-  }
 }
 
 // Bytes in memory read as a stream, in place.
@@ -83,14 +66,13 @@ bool Split(const ZText& text, ZChar separator, OnField&& onField) {
 
 // The file at `path`, as Load reads it: its encoding, and whether a NUL byte
 // follows the mark of an 8-bit file. False when it cannot be read to its end.
-bool ReadEncoding(const ZText& path, NReader::ZEncoding* encoding, bool* nulByte) {
+bool ReadEncoding(const ZText& path, ZEncoding* encoding, bool* nulByte) {
   const std::unique_ptr<NFile::ZFile> file = NFile::ZFile::OpenForReading(path);
   if (!file) return false;
   std::istream in(file.get());
   *encoding = NReader::ReadMark(in);
   *nulByte = false;
-  if (*encoding == NReader::ZEncoding::kUTF16LE || *encoding == NReader::ZEncoding::kUTF16BE)
-    return !in.bad();
+  if (*encoding == ZEncoding::kUTF16LE || *encoding == ZEncoding::kUTF16BE) return !in.bad();
   return ReadBlocks(in, [nulByte](const char* bytes, size_t count) {
     *nulByte = *nulByte || std::memchr(bytes, 0, count) != nullptr;
   });
@@ -125,71 +107,26 @@ class ZLossCount {
   bool mWider = false;
 };
 
-// Counts the text a split of decoded text that arrives a block at a time
-// loses, each block split as Load splits it and then let go.
+// The block driver's consumer for CountLostText: counts the text each block's
+// matches lose, each block split as Load splits it and then let go.
 class ZBlockCount {
  public:
-  // `nulUnits`: the text may hold NUL units, which cut fields.
-  ZBlockCount(ZChar separator, bool nulUnits)
-      : mSeparator(separator), mNulUnits(nulUnits), mScanner(separator, NMatcher::StackLayout()) {}
-
-  // `text` holds what the last call left, then new text: counts in the lines
-  // whose searches are decided, erasing them from its front.
-  void Take(ZText* text) {
-    // Once the matcher would give up, nothing is counted.
-    if (mScanner.Stopped()) {
-      text->clear();
-      return;
-    }
-    // Only new text can end a line that decides more.
-    const size_t searched = mSearched;
-    mSearched = text->size();
-    for (size_t at = text->size(); at > searched; --at) {
-      if ((*text)[at - 1] == kLineFeed) return TakeDecided(text, at, false);
-    }
-  }
-
-  // `text` holds the rest of the text. Stores the count in `places`, or
-  // returns false as CountLostText does.
-  bool Finish(ZText* text, uint64_t* places) {
-    if (!text->empty() && text->back() != kLineFeed) text->push_back(kLineFeed);
-    if (mTaken == 0 && text->empty()) return false;
-    if (mScanner.Stopped()) return false;
-    TakeDecided(text, text->size(), true);
-    if (mScanner.Refusal(NMatcher::StateLimit(mTaken + text->size(), mSeparator)) !=
-        NRecordScanner::ZRefusal::kNone) {
-      return false;
-    }
-    *places = mCount.places();
-    return !mNul && !mCount.wider();
-  }
-
- private:
-  // Counts in the searches of (*text)[0, length) that are decided, and
-  // erases what they cover.
-  void TakeDecided(ZText* text, size_t length, bool textEnds) {
-    const ZChar* const units = text->data();
-    if (mNulUnits && NKernels::FindAny(units, 0, length, 0, 0, 0) < length) mNul = true;
+  template <class Scan>
+  size_t Decided(const ZChar* units, bool /*holdsNul*/, Scan&& scan) {
     ZLossCount* const count = &mCount;
     size_t expected = mExpected;
-    const size_t decided =
-        mScanner.Scan(units, mTaken, length, textEnds, [&](const NRecordScanner::ZMatch& match) {
-          count->Field(units, &expected, {match.begin, match.end, match.quoted});
-        });
+    const size_t decided = scan([&](const NRecordScanner::ZMatch& match) {
+      count->Field(units, &expected, {match.begin, match.end, match.quoted});
+    });
     mExpected = expected - decided;
-    text->erase(0, decided);
-    mTaken += decided;
-    mSearched = text->size();
+    return decided;
   }
 
-  const ZChar mSeparator;
-  const bool mNulUnits;
-  NRecordScanner::ZScanner mScanner;
+  const ZLossCount& count() const { return mCount; }
+
+ private:
   ZLossCount mCount;
   size_t mExpected = 0;  // where the next match would follow the last at once
-  size_t mTaken = 0;     // units of the text erased from the front so far
-  size_t mSearched = 0;  // units of the text at hand searched for a line end
-  bool mNul = false;
 };
 
 // A table measured as its records come, never built.
@@ -231,7 +168,7 @@ ZDecoded Decode(const std::string& bytes) {
   ZDecoded decoded;
   ZBytesBuffer marked(bytes);
   std::istream mark(&marked);
-  decoded.encoding = EncodingOf(NReader::ReadMark(mark));
+  decoded.encoding = NReader::ReadMark(mark);
   decoded.start = marked.Position();
   ZBytesBuffer whole(bytes);
   std::istream in(&whole);
@@ -264,19 +201,23 @@ bool IsEmptyQuotedField(const ZChar* text, size_t begin, const ZFieldSpan& next)
 
 bool CountLostText(const ZText& path, ZChar separator, uint64_t* places) {
   UseProvider();
-  NReader::ZEncoding encoding;
+  ZEncoding encoding;
   bool nulByte = false;
   if (!ReadEncoding(path, &encoding, &nulByte) || nulByte) return false;
   const std::unique_ptr<NFile::ZFile> file = NFile::ZFile::OpenForReading(path);
   if (!file) return false;
   std::istream in(file.get());
-  ZBlockCount count(separator,
-                    encoding == NReader::ZEncoding::kUTF16LE || encoding == NReader::ZEncoding::kUTF16BE);
+  ZBlockCount count;
+  NBlockDriver::ZBlockDriver<ZBlockCount> driver(separator, &count);
   ZText text;
-  if (!NReader::DecodeInBlocks(in, kBlockUnits, &text, [&count](ZText* decoded) { count.Take(decoded); })) {
+  if (!NReader::DecodeInBlocks(in, NBlockDriver::kBlockUnits, &text,
+                               [&driver](ZText* decoded) { driver.Take(decoded); })) {
     return false;
   }
-  return count.Finish(&text, places);
+  // A NUL unit cuts a line or a field, which only the whole text tells.
+  if (!driver.Finish(&text) || driver.HeldNul()) return false;
+  *places = count.count().places();
+  return !count.count().wider();
 }
 
 bool MeasureFile(const ZText& path, ZChar separator, ZTableMeasure* measure) {

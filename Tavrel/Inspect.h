@@ -15,12 +15,12 @@
 #include <string>
 
 #include "Tavrel/Characters.h"
+#include "Tavrel/Encoding.h"
 
 namespace NInspect {
 
-// How Load reads a file's bytes, as its first bytes choose: UTF-8 after
-// EF BB BF, UTF-16LE after FF FE, UTF-16BE after FE FF, else Windows-1252.
-enum class ZEncoding { kANSI, kUTF8, kUTF16LE, kUTF16BE };
+// How Load reads a file's bytes (Tavrel/Encoding.h).
+using NEncoding::ZEncoding;
 
 enum class ZReadResult { kRead, kNotOpened, kNotReadToEnd, kDirectory, kCharacterDevice };
 

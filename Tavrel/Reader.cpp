@@ -16,6 +16,7 @@ namespace {
 
 using NCharacters::kCarriageReturn;
 using NCharacters::kLineFeed;
+using NEncoding::ZEncoding;
 
 }  // namespace
 

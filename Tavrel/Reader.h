@@ -11,14 +11,14 @@
 #include <istream>
 #include <string>
 
-namespace NReader {
+#include "Tavrel/Encoding.h"
 
-enum class ZEncoding { kANSI, kUTF8, kUTF16LE, kUTF16BE };
+namespace NReader {
 
 // Reads the byte-order mark at the start of `in` and leaves `in` at the first byte
 // to decode: after EF BB BF (UTF-8), FF FE (UTF-16LE) or FE FF (UTF-16BE); else at
 // byte 0 for Windows-1252, the bytes read put back, so `in` need not seek.
-ZEncoding ReadMark(std::istream& in);
+NEncoding::ZEncoding ReadMark(std::istream& in);
 
 // The bytes CollectLines reads at a time: what it decodes next stays in the
 // processor's caches through the split.

@@ -16,7 +16,7 @@
 
 namespace {
 
-using NReader::ZEncoding;
+using NEncoding::ZEncoding;
 using NTableFiles::Utf16File;
 using NTestText::Hex;
 
