@@ -257,6 +257,16 @@ TEST(CheckTest, CountLostTextCountsWhatCheckFinds) {
   }
   const std::string hands_over = "id;name\n" + std::string(300, 'a') + "\"\nx;\"y\"\nz\"w;v\n";
   EXPECT_TRUE(count_is_found(hands_over, kSemicolon, "handed over"));
+  // A NUL unit of a UTF-16 file of several blocks, in the first block, long
+  // let go by the end, or in the last: no count.
+  std::string lines;
+  while (lines.size() < 300000) lines += "a;b\n";
+  EXPECT_TRUE(count_is_found(Encoded(lines, 2), kSemicolon, "lines"));
+  for (const size_t at : {size_t{4}, lines.size() - 2}) {
+    std::string nul = lines;
+    nul[at] = '\0';
+    EXPECT_FALSE(count_is_found(Encoded(nul, 2), kSemicolon, "a NUL")) << at;
+  }
   std::remove(path.c_str());
 }
 
