@@ -68,13 +68,13 @@ TEST(OutputBufferTest, WritesEverythingToAFile) {
 // without a reader fails with EPIPE instead of ending the test.
 class ZIgnoringBrokenPipes {
  public:
-  ZIgnoringBrokenPipes() : mPrevious(std::signal(SIGPIPE, SIG_IGN)) {}
-  ~ZIgnoringBrokenPipes() { std::signal(SIGPIPE, mPrevious); }
+  ZIgnoringBrokenPipes() : mpPrevious(std::signal(SIGPIPE, SIG_IGN)) {}
+  ~ZIgnoringBrokenPipes() { std::signal(SIGPIPE, mpPrevious); }
   ZIgnoringBrokenPipes(const ZIgnoringBrokenPipes&) = delete;
   ZIgnoringBrokenPipes& operator=(const ZIgnoringBrokenPipes&) = delete;
 
  private:
-  void (*mPrevious)(int);
+  void (*mpPrevious)(int);
 };
 
 // Closes a file descriptor when it goes.

@@ -54,13 +54,22 @@ CLI::Validator ColumnRangeValidator(ZSelection* selection) {
       "A-B");
 }
 
+// A command that loads or checks one file, named `fileName` in the help,
+// at the separator --separator names.
+CLI::App* AddFileCommand(CLI::App& app, const char* name, const char* description, const char* fileName,
+                         const char* fileHelp, ZRequest* request) {
+  CLI::App* command = app.add_subcommand(name, description);
+  command->add_option(fileName, request->file, fileHelp)->required();
+  AddSeparatorOption(command, &request->separatorId);
+  return command;
+}
+
 CLI::App* AddShowCommand(CLI::App& app, ZRequest* request) {
-  CLI::App* show = app.add_subcommand(
-      "show",
+  CLI::App* show = AddFileCommand(
+      app, "show",
       "print the table as a grid, rows and columns numbered from 0, each cell on one line: "
-      "\\n \\r \\t \\\\ and \\uXXXX stand for line breaks, tabs, backslashes and other controls");
-  show->add_option("FILE", request->file, "CSV file to load")->required();
-  AddSeparatorOption(show, &request->separatorId);
+      "\\n \\r \\t \\\\ and \\uXXXX stand for line breaks, tabs, backslashes and other controls",
+      "FILE", "CSV file to load", request);
   show->add_option("--rows,-n", request->selection.rows, "show only the first N rows");
   show->add_option("--columns,-c", "show only columns A to B (A- to the last, A alone), numbered from 0")
       ->check(ColumnRangeValidator(&request->selection))
@@ -74,34 +83,30 @@ CLI::App* AddShowCommand(CLI::App& app, ZRequest* request) {
 
 CLI::App* AddConvertCommand(CLI::App& app, ZRequest* request) {
   CLI::App* convert =
-      app.add_subcommand("convert", "save IN as UTF-16LE CSV, every field quoted, ';' between fields");
-  convert->add_option("IN", request->file, "CSV file to load")->required();
+      AddFileCommand(app, "convert", "save IN as UTF-16LE CSV, every field quoted, ';' between fields", "IN",
+                     "CSV file to load", request);
   convert->add_option("OUT", request->output, "file to write; '.csv' is added unless OUT ends in it")
       ->required();
-  AddSeparatorOption(convert, &request->separatorId);
   AddForceOption(convert, &request->force);
   return convert;
 }
 
 CLI::App* AddInfoCommand(CLI::App& app, ZRequest* request) {
-  CLI::App* info = app.add_subcommand(
-      "info",
+  return AddFileCommand(
+      app, "info",
       "print the number of rows and columns and the bytes the table takes in memory (before loading it), "
-      "then the number of non-empty cells");
-  info->add_option("FILE", request->file, "CSV file to load")->required();
-  AddSeparatorOption(info, &request->separatorId);
-  return info;
+      "then the number of non-empty cells",
+      "FILE", "CSV file to load", request);
 }
 
 CLI::App* AddCheckCommand(CLI::App& app, ZRequest* request) {
-  CLI::App* check = app.add_subcommand(
-      "check",
+  CLI::App* check = AddFileCommand(
+      app, "check",
       "report what a Load of FILE would do that you may not expect: text it drops, the record where it "
       "stops, lines cut at a NUL byte, an encoding or line ends it misreads, a better separator; each with "
       "its line in the file and its row and column in the table. Exit status 0: nothing to report, 1: "
-      "findings");
-  check->add_option("FILE", request->file, "CSV file to check")->required();
-  AddSeparatorOption(check, &request->separatorId);
+      "findings",
+      "FILE", "CSV file to check", request);
   check->add_flag("--json", request->json, "print the findings as a JSON array of objects");
   return check;
 }

@@ -18,7 +18,8 @@ namespace {
 bool LacksRoom(int descriptor, uint64_t bytes) {
   struct stat status;
   struct statvfs fileSystem;
-  return fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && fstatvfs(descriptor, &fileSystem) == 0 &&
+  return fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+         fstatvfs(descriptor, &fileSystem) == 0 &&
          (geteuid() == 0 ? fileSystem.f_bfree : fileSystem.f_bavail) * fileSystem.f_frsize < bytes;
 }
 

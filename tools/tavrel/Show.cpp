@@ -27,8 +27,8 @@ int TerminalWidth() {
 // starts beyond the table's columns is a usage error.
 int ShowTable(ZCSVTable& table, const ZRequest& request, std::ostream& out) {
   if (request.selection.firstColumn >= table.MaxColumns()) {
-    std::cerr << "tavrel: --columns starts at column " << request.selection.firstColumn << ", but the columns of "
-              << request.file << " are 0 to " << table.MaxColumns() - 1 << '\n';
+    std::cerr << "tavrel: --columns starts at column " << request.selection.firstColumn
+              << ", but the columns of " << request.file << " are 0 to " << table.MaxColumns() - 1 << '\n';
     return kUsage;
   }
   if (request.json) {

@@ -24,7 +24,9 @@ void PrintLibraryMessage(void* context, const char*, uint32_t, uint32_t, Logging
 
 }  // namespace
 
-ZLoggingToStandardError::ZLoggingToStandardError() { Logging::Initialize(&PrintLibraryMessage, &mMessageSeen); }
+ZLoggingToStandardError::ZLoggingToStandardError() {
+  Logging::Initialize(&PrintLibraryMessage, &mMessageSeen);
+}
 
 ZLoggingToStandardError::~ZLoggingToStandardError() { Logging::Shutdown(); }
 
@@ -48,7 +50,8 @@ bool AcceptTableSize(const ZRequest& request) {
     return true;
   }
   std::cerr << "tavrel: not loading " << request.file << ": its " << TableSizeText(measure) << ", more than "
-            << kLargeTableFactor << " times the file's " << fileBytes << " bytes; --force loads it all the same\n";
+            << kLargeTableFactor << " times the file's " << fileBytes
+            << " bytes; --force loads it all the same\n";
   return false;
 }
 
@@ -65,8 +68,8 @@ void NoteDroppedText(const ZRequest& request) {
   const uint64_t places = CountPlacesLosingText(request.wideFile, request.separatorId);
   if (places == 0) return;
   std::cerr << "tavrel: the Load of " << request.file << " dropped text in " << places
-            << (places == 1 ? " place" : " places") << "; `" << CheckCommandLine(request.file, request.separatorId)
-            << "` shows where\n";
+            << (places == 1 ? " place" : " places") << "; `"
+            << CheckCommandLine(request.file, request.separatorId) << "` shows where\n";
 }
 
 }  // namespace NTool
