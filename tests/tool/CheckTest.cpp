@@ -13,40 +13,40 @@
 
 namespace {
 
-using tavrel_tool::Finding;
-using tavrel_tool::FindingKind;
+using NTool::ZFinding;
+using NTool::ZFindingKind;
 
 const int kComma = 0;
 const int kSemicolon = 1;
 const int kColon = 3;
 
 // A finding as the tests write it: the cell is {-1, -1} where there is none.
-struct Expected {
-  FindingKind kind;
+struct ZExpected {
+  ZFindingKind kind;
   uint64_t line;
   int row;
   int column;
   std::u32string excerpt;
 };
 
-std::string Shown(const std::vector<Finding>& findings) {
+std::string Shown(const std::vector<ZFinding>& findings) {
   std::string out;
-  for (const Finding& finding : findings) {
+  for (const ZFinding& finding : findings) {
     out += std::to_string(finding.line) + " " +
-           (finding.has_cell ? std::to_string(finding.row) + "," + std::to_string(finding.column) : "-") +
-           " " + finding.message + " [" + tavrel_tool::ToUtf8(finding.excerpt) + "]\n";
+           (finding.hasCell ? std::to_string(finding.row) + "," + std::to_string(finding.column) : "-") +
+           " " + finding.message + " [" + NTool::ToUtf8(finding.excerpt) + "]\n";
   }
   return out;
 }
 
-void ExpectFindings(const std::string& bytes, int separator_id, const std::vector<Expected>& expected) {
-  const std::vector<Finding> findings = tavrel_tool::CheckBytes(bytes, separator_id);
+void ExpectFindings(const std::string& bytes, int separatorId, const std::vector<ZExpected>& expected) {
+  const std::vector<ZFinding> findings = NTool::CheckBytes(bytes, separatorId);
   ASSERT_EQ(findings.size(), expected.size()) << Shown(findings);
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(findings[i].kind, expected[i].kind) << Shown(findings);
     EXPECT_EQ(findings[i].line, expected[i].line) << Shown(findings);
-    EXPECT_EQ(findings[i].has_cell, expected[i].row >= 0) << Shown(findings);
-    if (findings[i].has_cell) {
+    EXPECT_EQ(findings[i].hasCell, expected[i].row >= 0) << Shown(findings);
+    if (findings[i].hasCell) {
       EXPECT_EQ(static_cast<int>(findings[i].row), expected[i].row) << Shown(findings);
       EXPECT_EQ(static_cast<int>(findings[i].column), expected[i].column) << Shown(findings);
     }
@@ -66,8 +66,8 @@ std::string Utf16Le(const std::u16string& text) {
 struct Case {
   const char* name;
   std::string bytes;
-  int separator_id;
-  std::vector<Expected> expected;
+  int separatorId;
+  std::vector<ZExpected> expected;
 };
 
 TEST(CheckTest, FindsWhatALoadDropsWithItsLineAndCell) {
@@ -82,99 +82,99 @@ TEST(CheckTest, FindsWhatALoadDropsWithItsLineAndCell) {
       {"before a stray quotation mark, whose field swallows a line break",
        "item;size\nPipe 12\" long;2\nTV;55\"\n",
        kSemicolon,
-       {{FindingKind::kDroppedText, 2, 1, 0, U"Pipe 12"}}},
+       {{ZFindingKind::kDroppedText, 2, 1, 0, U"Pipe 12"}}},
       {"after a closing quotation mark",
        "a;\"bc\"de;f\n",
        kSemicolon,
-       {{FindingKind::kDroppedText, 1, 0, 1, U"\"bc\""}}},
+       {{ZFindingKind::kDroppedText, 1, 0, 1, U"\"bc\""}}},
       {"a quotation mark never closed",
        "a;\"b;c\nd;e\n",
        kSemicolon,
-       {{FindingKind::kDroppedText, 1, 0, 1, U"\""}}},
+       {{ZFindingKind::kDroppedText, 1, 0, 1, U"\""}}},
       {"an empty quoted field before text",
        "a;\"\"x;b\n",
        kSemicolon,
-       {{FindingKind::kDroppedText, 1, 0, 1, U"\"\""}}},
+       {{ZFindingKind::kDroppedText, 1, 0, 1, U"\"\""}}},
       {"a wider record stops the load, and what follows is never read",
        "a;b\nc;d;e\nf\"g;h\n",
        kSemicolon,
-       {{FindingKind::kWiderRecord, 2, 1, 2, U"e"}}},
+       {{ZFindingKind::kWiderRecord, 2, 1, 2, U"e"}}},
       {"a drop before the wider record",
        "a;b\nx\"y;d;e\n",
        kSemicolon,
-       {{FindingKind::kDroppedText, 2, 1, 0, U"x\""}, {FindingKind::kWiderRecord, 2, 1, 2, U"e"}}},
+       {{ZFindingKind::kDroppedText, 2, 1, 0, U"x\""}, {ZFindingKind::kWiderRecord, 2, 1, 2, U"e"}}},
       {"a NUL byte cuts an 8-bit line",
        std::string("a;b\0xyz\r\nc;d\n", 13),
        kSemicolon,
-       {{FindingKind::kNulCut, 1, 0, 1, U"xyz"}}},
+       {{ZFindingKind::kNulCut, 1, 0, 1, U"xyz"}}},
       {"a NUL byte in a UTF-8 line",
        std::string("\xEF\xBB\xBFh;i\nj\0\xC3\xA9k;l\n", 15),
        kSemicolon,
-       {{FindingKind::kNulCut, 2, 1, 0, U"ék;l"}}},
+       {{ZFindingKind::kNulCut, 2, 1, 0, U"ék;l"}}},
       {"a NUL code unit cuts a UTF-16 field",
        Utf16Le(std::u16string(u"a;\"b\0c\"\rd\0;e\0\0\r", 15)),
        kSemicolon,
-       {{FindingKind::kNulCut, 1, 0, 1, U"c"}}},
+       {{ZFindingKind::kNulCut, 1, 0, 1, U"c"}}},
       {"NUL bytes that pad a line", std::string("a;b\0\0\r\nc\0\n", 11), kSemicolon, {}},
       {"UTF-8 without a mark",
        "name\nRen\xC3\xA9\x65\n",
        kSemicolon,
-       {{FindingKind::kUtf8WithoutMark, 2, -1, -1, U"Ren\u00C3\u00A9e"}}},
+       {{ZFindingKind::kUtf8WithoutMark, 2, -1, -1, U"Ren\u00C3\u00A9e"}}},
       {"UTF-8 with its mark", "\xEF\xBB\xBFRen\xC3\xA9\x65\n", kSemicolon, {}},
       {"Windows-1252 that is not UTF-8", "Ren\xE9\x65\n", kSemicolon, {}},
       {"UTF-16 with LF line ends",
        Utf16Le(u"a;b\nc;d\n"),
        kSemicolon,
-       {{FindingKind::kUtf16LineFeeds, 0, -1, -1, U""}}},
+       {{ZFindingKind::kUtf16LineFeeds, 0, -1, -1, U""}}},
       {"UTF-16 lines end at CR",
        Utf16Le(u"a;b\rc\"d;e\r"),
        kSemicolon,
-       {{FindingKind::kDroppedText, 2, 1, 0, U"c\""}}},
+       {{ZFindingKind::kDroppedText, 2, 1, 0, U"c\""}}},
       {"a comma file read at semicolons",
        "a,b,c\n1,2,3\n",
        kSemicolon,
-       {{FindingKind::kOtherSeparator, 0, -1, -1, U""}}},
+       {{ZFindingKind::kOtherSeparator, 0, -1, -1, U""}}},
       {"no separator gives steady records", "a,b\n1,2,3\n", kSemicolon, {}},
       {"the right separator", "a,b,c\n1,2,3\n", kComma, {}},
       {"a wider record at the separator that splits times",
        "a,b\n12:30,c\n",
        kColon,
-       {{FindingKind::kOtherSeparator, 0, -1, -1, U""}, {FindingKind::kWiderRecord, 2, 1, 1, U"30,c"}}},
+       {{ZFindingKind::kOtherSeparator, 0, -1, -1, U""}, {ZFindingKind::kWiderRecord, 2, 1, 1, U"30,c"}}},
       {"records of different widths at the separator that splits times",
        "12:30,a\nb,c\n",
        kColon,
-       {{FindingKind::kOtherSeparator, 0, -1, -1, U""}}},
+       {{ZFindingKind::kOtherSeparator, 0, -1, -1, U""}}},
       {"records of different widths, no separator steadier", "a;b;c\n1;2\n", kSemicolon, {}},
       {"lines ended by CR alone",
        "John,25,xxx\rSamantha,28,yyy\r\n",
        kComma,
-       {{FindingKind::kCrLineEnds, 1, 0, 2, U"xxx\rSamantha"}}},
+       {{ZFindingKind::kCrLineEnds, 1, 0, 2, U"xxx\rSamantha"}}},
       {"lines ended by CR alone, no LF at all",
        "a1\ra2\r",
        kSemicolon,
-       {{FindingKind::kCrLineEnds, 1, 0, 0, U"a1\ra2\r"}}},
+       {{ZFindingKind::kCrLineEnds, 1, 0, 0, U"a1\ra2\r"}}},
       {"lines ended by CR alone in UTF-8",
        "\xEF\xBB\xBFk;v\r\xC3\xA9;1\r",
        kSemicolon,
-       {{FindingKind::kCrLineEnds, 1, 0, 1, U"v\r\u00E9"}}},
+       {{ZFindingKind::kCrLineEnds, 1, 0, 1, U"v\r\u00E9"}}},
       {"lines ended by CR alone, a CR in dropped text",
        "\"a\",b\r\"c\",d\r",
        kComma,
-       {{FindingKind::kDroppedText, 1, 0, 1, U"b\r"}, {FindingKind::kCrLineEnds, 1, 0, 1, U"b\r\"c\""}}},
+       {{ZFindingKind::kDroppedText, 1, 0, 1, U"b\r"}, {ZFindingKind::kCrLineEnds, 1, 0, 1, U"b\r\"c\""}}},
       {"a CR inside a quoted field", "a;\"x\ry\";b\r\n\"1\r\";2;3\r\n", kSemicolon, {}},
       {"a few CRs in unquoted fields of a file with LF line ends", "a;b\rc\nd;e\nf;g\n", kSemicolon, {}},
-      {"no text", "", kSemicolon, {{FindingKind::kRefused, 0, -1, -1, U""}}},
-      {"a mark alone", "\xFF\xFE", kSemicolon, {{FindingKind::kRefused, 0, -1, -1, U""}}},
-      {"the matcher gives up", runaway, kSemicolon, {{FindingKind::kRefused, 0, -1, -1, U""}}},
+      {"no text", "", kSemicolon, {{ZFindingKind::kRefused, 0, -1, -1, U""}}},
+      {"a mark alone", "\xFF\xFE", kSemicolon, {{ZFindingKind::kRefused, 0, -1, -1, U""}}},
+      {"the matcher gives up", runaway, kSemicolon, {{ZFindingKind::kRefused, 0, -1, -1, U""}}},
       {"empty lines under a wide header: a table over 100 times the file's size",
        std::string(199, ';') + "\n" + std::string(1000, '\n'),
        kSemicolon,
-       {{FindingKind::kLargeTable, 0, -1, -1, U""}}},
+       {{ZFindingKind::kLargeTable, 0, -1, -1, U""}}},
       {"the same lines under a narrow header", ";\n" + std::string(1000, '\n'), kSemicolon, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ExpectFindings(c.bytes, c.separator_id, c.expected);
+    ExpectFindings(c.bytes, c.separatorId, c.expected);
   }
 }
 
@@ -215,9 +215,9 @@ std::string Encoded(const std::string& text, unsigned which) {
 }
 
 // The places CheckBytes finds text lost in `bytes`.
-uint64_t PlacesFound(const std::string& bytes, int separator_id) {
-  const std::vector<Finding> findings = tavrel_tool::CheckBytes(bytes, separator_id);
-  return static_cast<uint64_t>(std::count_if(findings.begin(), findings.end(), tavrel_tool::LosesText));
+uint64_t PlacesFound(const std::string& bytes, int separatorId) {
+  const std::vector<ZFinding> findings = NTool::CheckBytes(bytes, separatorId);
+  return static_cast<uint64_t>(std::count_if(findings.begin(), findings.end(), NTool::LosesText));
 }
 
 // The count the drop hint of show and info takes from CountLostText, where
@@ -226,14 +226,14 @@ uint64_t PlacesFound(const std::string& bytes, int separator_id) {
 // dropped text straddle the blocks, and whose split the scanner hands over.
 TEST(CheckTest, CountLostTextCountsWhatCheckFinds) {
   const std::string path = testing::TempDir() + "tavrel-count-lost-text.csv";
-  const ZText wide_path(path.begin(), path.end());
+  const ZText widePath(path.begin(), path.end());
   // Whether CountLostText counted, and then what check finds.
-  const auto count_is_found = [&](const std::string& bytes, int separator_id, const std::string& what) {
+  const auto countIsFound = [&](const std::string& bytes, int separatorId, const std::string& what) {
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     uint64_t places = 0;
-    if (!NInspect::CountLostText(wide_path, ZCSVTable().GetSeparator(separator_id), &places)) return false;
-    EXPECT_EQ(places, PlacesFound(bytes, separator_id))
-        << what << " at separator " << separator_id << ": " << testing::PrintToString(bytes);
+    if (!NInspect::CountLostText(widePath, ZCSVTable().GetSeparator(separatorId), &places)) return false;
+    EXPECT_EQ(places, PlacesFound(bytes, separatorId))
+        << what << " at separator " << separatorId << ": " << testing::PrintToString(bytes);
     return true;
   };
 
@@ -242,7 +242,7 @@ TEST(CheckTest, CountLostTextCountsWhatCheckFinds) {
   int counted = 0;
   for (int i = 0; i < kTexts; ++i) {
     const std::string text = RandomText(&random, random() % 40, true);
-    counted += count_is_found(Encoded(text, random() % 4), static_cast<int>(random() % 6), "random text");
+    counted += countIsFound(Encoded(text, random() % 4), static_cast<int>(random() % 6), "random text");
   }
   EXPECT_GT(counted, kTexts / 2) << "CountLostText counted too seldom to be compared";
 
@@ -253,19 +253,19 @@ TEST(CheckTest, CountLostTextCountsWhatCheckFinds) {
     blocks += RandomText(&random, 50, false) + "\n";
   }
   for (unsigned which = 0; which < 4; ++which) {
-    EXPECT_TRUE(count_is_found(Encoded(blocks, which), kSemicolon, "blocks")) << which;
+    EXPECT_TRUE(countIsFound(Encoded(blocks, which), kSemicolon, "blocks")) << which;
   }
-  const std::string hands_over = "id;name\n" + std::string(300, 'a') + "\"\nx;\"y\"\nz\"w;v\n";
-  EXPECT_TRUE(count_is_found(hands_over, kSemicolon, "handed over"));
+  const std::string handsOver = "id;name\n" + std::string(300, 'a') + "\"\nx;\"y\"\nz\"w;v\n";
+  EXPECT_TRUE(countIsFound(handsOver, kSemicolon, "handed over"));
   // A NUL unit of a UTF-16 file of several blocks, in the first block, long
   // let go by the end, or in the last: no count.
   std::string lines;
   while (lines.size() < 300000) lines += "a;b\n";
-  EXPECT_TRUE(count_is_found(Encoded(lines, 2), kSemicolon, "lines"));
+  EXPECT_TRUE(countIsFound(Encoded(lines, 2), kSemicolon, "lines"));
   for (const size_t at : {size_t{4}, lines.size() - 2}) {
     std::string nul = lines;
     nul[at] = '\0';
-    EXPECT_FALSE(count_is_found(Encoded(nul, 2), kSemicolon, "a NUL")) << at;
+    EXPECT_FALSE(countIsFound(Encoded(nul, 2), kSemicolon, "a NUL")) << at;
   }
   std::remove(path.c_str());
 }

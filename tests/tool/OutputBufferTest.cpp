@@ -24,34 +24,34 @@ std::string Pattern(size_t size) {
 }
 
 // A file in the test's temporary folder, removed when this goes.
-class TemporaryFile {
+class ZTemporaryFile {
  public:
-  TemporaryFile() : path_(testing::TempDir() + "output-buffer-XXXXXX") {
-    descriptor_ = mkstemp(&path_[0]);
-    EXPECT_GE(descriptor_, 0) << path_;
+  ZTemporaryFile() : mPath(testing::TempDir() + "output-buffer-XXXXXX") {
+    mDescriptor = mkstemp(&mPath[0]);
+    EXPECT_GE(mDescriptor, 0) << mPath;
   }
-  ~TemporaryFile() {
-    close(descriptor_);
-    std::remove(path_.c_str());
+  ~ZTemporaryFile() {
+    close(mDescriptor);
+    std::remove(mPath.c_str());
   }
-  TemporaryFile(const TemporaryFile&) = delete;
-  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  ZTemporaryFile(const ZTemporaryFile&) = delete;
+  ZTemporaryFile& operator=(const ZTemporaryFile&) = delete;
 
-  int descriptor() const { return descriptor_; }
+  int descriptor() const { return mDescriptor; }
   std::string Contents() const {
-    std::ifstream in(path_, std::ios::binary);
+    std::ifstream in(mPath, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
  private:
-  std::string path_;
-  int descriptor_;
+  std::string mPath;
+  int mDescriptor;
 };
 
 TEST(OutputBufferTest, WritesEverythingToAFile) {
   for (size_t size : {0, 1, 1000, 64 * 1024 - 1, 64 * 1024, 64 * 1024 + 1, 300000}) {
-    TemporaryFile file;
-    tavrel_tool::FileDescriptorBuffer buffer(file.descriptor());
+    ZTemporaryFile file;
+    NTool::ZFileDescriptorBuffer buffer(file.descriptor());
     std::ostream out(&buffer);
     const std::string bytes = Pattern(size);
     // Half in one piece, the rest a byte at a time.
@@ -66,43 +66,43 @@ TEST(OutputBufferTest, WritesEverythingToAFile) {
 
 // Ignores SIGPIPE while it lives, as the tool does, so that writing to a pipe
 // without a reader fails with EPIPE instead of ending the test.
-class IgnoringBrokenPipes {
+class ZIgnoringBrokenPipes {
  public:
-  IgnoringBrokenPipes() : previous_(std::signal(SIGPIPE, SIG_IGN)) {}
-  ~IgnoringBrokenPipes() { std::signal(SIGPIPE, previous_); }
-  IgnoringBrokenPipes(const IgnoringBrokenPipes&) = delete;
-  IgnoringBrokenPipes& operator=(const IgnoringBrokenPipes&) = delete;
+  ZIgnoringBrokenPipes() : mpPrevious(std::signal(SIGPIPE, SIG_IGN)) {}
+  ~ZIgnoringBrokenPipes() { std::signal(SIGPIPE, mpPrevious); }
+  ZIgnoringBrokenPipes(const ZIgnoringBrokenPipes&) = delete;
+  ZIgnoringBrokenPipes& operator=(const ZIgnoringBrokenPipes&) = delete;
 
  private:
-  void (*previous_)(int);
+  void (*mpPrevious)(int);
 };
 
 // Closes a file descriptor when it goes.
-class OwnedDescriptor {
+class ZOwnedDescriptor {
  public:
-  explicit OwnedDescriptor(int descriptor) : descriptor_(descriptor) {}
-  ~OwnedDescriptor() {
-    if (descriptor_ >= 0) close(descriptor_);
+  explicit ZOwnedDescriptor(int descriptor) : mDescriptor(descriptor) {}
+  ~ZOwnedDescriptor() {
+    if (mDescriptor >= 0) close(mDescriptor);
   }
-  OwnedDescriptor(const OwnedDescriptor&) = delete;
-  OwnedDescriptor& operator=(const OwnedDescriptor&) = delete;
+  ZOwnedDescriptor(const ZOwnedDescriptor&) = delete;
+  ZOwnedDescriptor& operator=(const ZOwnedDescriptor&) = delete;
 
-  int get() const { return descriptor_; }
+  int get() const { return mDescriptor; }
 
  private:
-  int descriptor_;
+  int mDescriptor;
 };
 
 // The writing end of a pipe whose reading end is closed.
-OwnedDescriptor PipeWithoutReader() {
+ZOwnedDescriptor PipeWithoutReader() {
   int ends[2] = {-1, -1};
   EXPECT_EQ(pipe(ends), 0);
   close(ends[0]);
-  return OwnedDescriptor(ends[1]);
+  return ZOwnedDescriptor(ends[1]);
 }
 
 TEST(OutputBufferTest, KeepsTheReasonOfTheFirstFailedWrite) {
-  const IgnoringBrokenPipes ignoring_broken_pipes;
+  const ZIgnoringBrokenPipes ignoringBrokenPipes;
   struct Case {
     std::string target;
     size_t size;
@@ -117,14 +117,14 @@ TEST(OutputBufferTest, KeepsTheReasonOfTheFirstFailedWrite) {
       {"no descriptor", 10, EBADF},
   };
   for (const Case& c : cases) {
-    const OwnedDescriptor full(open("/dev/full", O_WRONLY | O_CLOEXEC));
-    const OwnedDescriptor pipe_without_reader = PipeWithoutReader();
+    const ZOwnedDescriptor full(open("/dev/full", O_WRONLY | O_CLOEXEC));
+    const ZOwnedDescriptor pipeWithoutReader = PipeWithoutReader();
     const std::map<std::string, int> descriptors = {{"/dev/full", full.get()},
-                                                    {"a pipe without a reader", pipe_without_reader.get()},
+                                                    {"a pipe without a reader", pipeWithoutReader.get()},
                                                     {"no descriptor", -1}};
     const std::string where = c.target + ", " + std::to_string(c.size) + " bytes";
 
-    tavrel_tool::FileDescriptorBuffer buffer(descriptors.at(c.target));
+    NTool::ZFileDescriptorBuffer buffer(descriptors.at(c.target));
     std::ostream out(&buffer);
     const std::string bytes = Pattern(c.size);
     out.write(bytes.data(), static_cast<std::streamsize>(c.size));

@@ -35,7 +35,7 @@ TEST(OutputTest, FitColumnsNarrowsOnlyTheWidest) {
       {{3, 40}, {3, 3}, 10, {3, 7}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(tavrel_tool::FitColumns(c.natural, c.narrowest, c.available), c.expected)
+    EXPECT_EQ(NTool::FitColumns(c.natural, c.narrowest, c.available), c.expected)
         << testing::PrintToString(c.natural) << " at least " << testing::PrintToString(c.narrowest) << " in "
         << c.available;
   }
@@ -45,8 +45,8 @@ TEST(OutputTest, ParseColumnRangeReadsAToBAndRefusesTheRest) {
   struct Case {
     std::string text;
     bool ok;
-    uint32_t first_column;
-    uint32_t last_column;
+    uint32_t firstColumn;
+    uint32_t lastColumn;
   };
   const Case cases[] = {
       {"0-3", true, 0, 3},
@@ -67,13 +67,13 @@ TEST(OutputTest, ParseColumnRangeReadsAToBAndRefusesTheRest) {
       {"99999999999999999999", false, 0, 0},
   };
   for (const Case& c : cases) {
-    tavrel_tool::Selection selection;
-    selection.first_column = 11;
-    selection.last_column = 12;
-    EXPECT_EQ(tavrel_tool::ParseColumnRange(c.text, &selection), c.ok) << c.text;
+    NTool::ZSelection selection;
+    selection.firstColumn = 11;
+    selection.lastColumn = 12;
+    EXPECT_EQ(NTool::ParseColumnRange(c.text, &selection), c.ok) << c.text;
     // A range that is refused leaves the selection as it was.
-    EXPECT_EQ(selection.first_column, c.ok ? c.first_column : 11) << c.text;
-    EXPECT_EQ(selection.last_column, c.ok ? c.last_column : 12) << c.text;
+    EXPECT_EQ(selection.firstColumn, c.ok ? c.firstColumn : 11) << c.text;
+    EXPECT_EQ(selection.lastColumn, c.ok ? c.lastColumn : 12) << c.text;
   }
 }
 
@@ -88,18 +88,18 @@ void FillSample(ZCSVTable& table) {
 }
 
 // The selection of the first `rows` rows and the columns `first` to `last`.
-tavrel_tool::Selection Select(uint32_t rows, uint32_t first = 0, uint32_t last = UINT32_MAX) {
-  tavrel_tool::Selection selection;
+NTool::ZSelection Select(uint32_t rows, uint32_t first = 0, uint32_t last = UINT32_MAX) {
+  NTool::ZSelection selection;
   selection.rows = rows;
-  selection.first_column = first;
-  selection.last_column = last;
+  selection.firstColumn = first;
+  selection.lastColumn = last;
   return selection;
 }
 
 TEST(OutputTest, PrintGridAlignsByDisplayWidth) {
   struct Case {
-    tavrel_tool::Selection selection;
-    int terminal_width;
+    NTool::ZSelection selection;
+    int terminalWidth;
     std::string expected;
   };
   const std::string whole =
@@ -108,7 +108,7 @@ TEST(OutputTest, PrintGridAlignsByDisplayWidth) {
       "  0 | city | note\n"
       "  1 | 東京 | say \"hi\"\\nthen go\n"
       "  2 | Ume\u0301a |\n";
-  const std::string first_only =
+  const std::string firstOnly =
       "row | 0\n"
       "----+-----\n"
       "  0 | city\n"
@@ -139,8 +139,8 @@ TEST(OutputTest, PrintGridAlignsByDisplayWidth) {
        "  1 | 東… | sa…\n"
        "  2 | Um… |\n"},
       // Too narrow for both: the first keeps what room there is.
-      {Select(10), 14, first_only},
-      {Select(10), 12, first_only},
+      {Select(10), 14, firstOnly},
+      {Select(10), 12, firstOnly},
       // Too narrow for any: one column still shows.
       {Select(10), 5,
        "row | 0\n"
@@ -183,9 +183,9 @@ TEST(OutputTest, PrintGridAlignsByDisplayWidth) {
     ZCSVTable table;
     FillSample(table);
     std::ostringstream out;
-    tavrel_tool::PrintGrid(table, c.selection, c.terminal_width, out);
-    EXPECT_EQ(out.str(), c.expected) << c.selection.rows << " rows, columns " << c.selection.first_column
-                                     << " to " << c.selection.last_column << ", in " << c.terminal_width
+    NTool::PrintGrid(table, c.selection, c.terminalWidth, out);
+    EXPECT_EQ(out.str(), c.expected) << c.selection.rows << " rows, columns " << c.selection.firstColumn
+                                     << " to " << c.selection.lastColumn << ", in " << c.terminalWidth
                                      << " columns";
   }
 }
@@ -193,8 +193,8 @@ TEST(OutputTest, PrintGridAlignsByDisplayWidth) {
 // The terminal columns that the UTF-8 line `line` takes.
 int DisplayWidthOf(const std::string& line) {
   ZText wide;
-  EXPECT_TRUE(tavrel_tool::FromUtf8(line, &wide)) << line;
-  return tavrel_tool::DisplayWidth(tavrel_tool::CodePoints(wide.c_str()));
+  EXPECT_TRUE(NTool::FromUtf8(line, &wide)) << line;
+  return NTool::DisplayWidth(NTool::CodePoints(wide.c_str()));
 }
 
 // The lines of `text`, without their line feeds.
@@ -221,9 +221,9 @@ std::vector<std::string> HeaderLabels(const std::string& header) {
 
 TEST(OutputTest, PrintGridTakesTheColumnsThatFitWithTheirNumbersWhole) {
   struct Case {
-    uint32_t table_columns;
-    uint32_t first_column;
-    int terminal_width;
+    uint32_t tableColumns;
+    uint32_t firstColumn;
+    int terminalWidth;
     uint32_t shown;
   };
   // Every cell is 9 columns wide and cut to no less than 3 (or to the width
@@ -233,29 +233,29 @@ TEST(OutputTest, PrintGridTakesTheColumnsThatFitWithTheirNumbersWhole) {
       {30, 28, 20, 2}, {2000, 0, 100, 16}, {2000, 995, 40, 6}, {2000, 1990, 40, 5}, {2000, 1999, 10, 1},
   };
   for (const Case& c : cases) {
-    ZCSVTable table(2, c.table_columns);
+    ZCSVTable table(2, c.tableColumns);
     for (uint32_t row = 0; row < 2; ++row) {
-      for (uint32_t column = 0; column < c.table_columns; ++column)
+      for (uint32_t column = 0; column < c.tableColumns; ++column)
         table.Set(row, column, TAVREL_TEXT("wide cell"));
     }
     std::ostringstream out;
-    tavrel_tool::PrintGrid(table, Select(UINT32_MAX, c.first_column), c.terminal_width, out);
-    const std::string where = std::to_string(c.table_columns) + " columns from " +
-                              std::to_string(c.first_column) + " in " + std::to_string(c.terminal_width);
+    NTool::PrintGrid(table, Select(UINT32_MAX, c.firstColumn), c.terminalWidth, out);
+    const std::string where = std::to_string(c.tableColumns) + " columns from " +
+                              std::to_string(c.firstColumn) + " in " + std::to_string(c.terminalWidth);
     const std::vector<std::string> lines = Lines(out.str());
     ASSERT_GE(lines.size(), 4u) << where;
 
-    std::vector<std::string> expected_labels = {"row"};
-    for (uint32_t column = c.first_column; column < c.first_column + c.shown; ++column) {
-      expected_labels.push_back(std::to_string(column));
+    std::vector<std::string> expectedLabels = {"row"};
+    for (uint32_t column = c.firstColumn; column < c.firstColumn + c.shown; ++column) {
+      expectedLabels.push_back(std::to_string(column));
     }
-    EXPECT_EQ(HeaderLabels(lines[0]), expected_labels) << where;
+    EXPECT_EQ(HeaderLabels(lines[0]), expectedLabels) << where;
     for (const std::string& line : lines)
-      EXPECT_LE(DisplayWidthOf(line), c.terminal_width) << where << ": " << line;
-    const uint32_t left_out = c.table_columns - c.first_column - c.shown;
-    if (left_out > 0) {
+      EXPECT_LE(DisplayWidthOf(line), c.terminalWidth) << where << ": " << line;
+    const uint32_t leftOut = c.tableColumns - c.firstColumn - c.shown;
+    if (leftOut > 0) {
       EXPECT_EQ(lines.back(),
-                "(" + std::to_string(left_out) + (left_out == 1 ? " more column)" : " more columns)"))
+                "(" + std::to_string(leftOut) + (leftOut == 1 ? " more column)" : " more columns)"))
           << where;
     } else {
       EXPECT_EQ(lines.size(), 4u) << where;
@@ -266,7 +266,7 @@ TEST(OutputTest, PrintGridTakesTheColumnsThatFitWithTheirNumbersWhole) {
 TEST(OutputTest, PrintGridNumbersRowsAtTheirWidth) {
   ZCSVTable table(1001, 1);
   std::ostringstream out;
-  tavrel_tool::PrintGrid(table, Select(1001), 0, out);
+  NTool::PrintGrid(table, Select(1001), 0, out);
   const std::string text = out.str();
   EXPECT_EQ(text.substr(0, 25), " row | 0\n-----+--\n   0 |\n");
   EXPECT_EQ(text.substr(text.size() - 7), "1000 |\n");
@@ -274,7 +274,7 @@ TEST(OutputTest, PrintGridNumbersRowsAtTheirWidth) {
 
 TEST(OutputTest, PrintJsonWritesOneRowALine) {
   struct Case {
-    tavrel_tool::Selection selection;
+    NTool::ZSelection selection;
     std::string expected;
   };
   const Case cases[] = {
@@ -299,9 +299,9 @@ TEST(OutputTest, PrintJsonWritesOneRowALine) {
     ZCSVTable table;
     FillSample(table);
     std::ostringstream out;
-    tavrel_tool::PrintJson(table, c.selection, out);
-    EXPECT_EQ(out.str(), c.expected) << c.selection.rows << " rows, columns " << c.selection.first_column
-                                     << " to " << c.selection.last_column;
+    NTool::PrintJson(table, c.selection, out);
+    EXPECT_EQ(out.str(), c.expected) << c.selection.rows << " rows, columns " << c.selection.firstColumn
+                                     << " to " << c.selection.lastColumn;
   }
 }
 
@@ -310,7 +310,7 @@ TEST(OutputTest, PrintJsonReplacesUnpairedSurrogates) {
   const ZChar lone[] = {'a', 0xD800, 0};
   table.Set(0, 0, lone);
   std::ostringstream out;
-  tavrel_tool::PrintJson(table, Select(1), out);
+  NTool::PrintJson(table, Select(1), out);
   EXPECT_EQ(out.str(), "[\n  [\"a\xEF\xBF\xBD\"]\n]\n");
 }
 

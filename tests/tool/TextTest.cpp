@@ -7,14 +7,14 @@
 namespace {
 
 // The width and conversion functions need a UTF-8 locale, as in the tool.
-class Utf8Locale : public ::testing::Environment {
+class ZUtf8Locale : public ::testing::Environment {
  public:
-  void SetUp() override { ASSERT_TRUE(tavrel_tool::UseUtf8Locale()); }
+  void SetUp() override { ASSERT_TRUE(NTool::UseUtf8Locale()); }
 };
-::testing::Environment* const kUtf8Locale = ::testing::AddGlobalTestEnvironment(new Utf8Locale);
+::testing::Environment* const kUtf8Locale = ::testing::AddGlobalTestEnvironment(new ZUtf8Locale);
 
 // Shows a code-point string in failure messages.
-std::string Shown(const std::u32string& text) { return tavrel_tool::ToUtf8(text); }
+std::string Shown(const std::u32string& text) { return NTool::ToUtf8(text); }
 
 TEST(TextTest, CodePointsJoinSurrogatePairsAndKeepUnpairedOnes) {
   struct Case {
@@ -30,7 +30,7 @@ TEST(TextTest, CodePointsJoinSurrogatePairsAndKeepUnpairedOnes) {
       {ZText{0xDC00, 0xD800}, std::u32string{0xDC00, 0xD800}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(tavrel_tool::CodePoints(c.text.c_str()), c.expected) << Shown(c.expected);
+    EXPECT_EQ(NTool::CodePoints(c.text.c_str()), c.expected) << Shown(c.expected);
   }
 }
 
@@ -46,7 +46,7 @@ TEST(TextTest, ToUtf8EncodesAndReplacesUnpairedSurrogates) {
       {std::u32string{0xD800}, "\xEF\xBF\xBD"},
       {std::u32string{0x110000}, "\xEF\xBF\xBD"},
   };
-  for (const Case& c : cases) EXPECT_EQ(tavrel_tool::ToUtf8(c.text), c.expected) << c.expected;
+  for (const Case& c : cases) EXPECT_EQ(NTool::ToUtf8(c.text), c.expected) << c.expected;
 }
 
 TEST(TextTest, FromUtf8MakesUtf16AndRefusesMalformedBytes) {
@@ -62,7 +62,7 @@ TEST(TextTest, FromUtf8MakesUtf16AndRefusesMalformedBytes) {
   };
   for (const Case& c : cases) {
     ZText out;
-    EXPECT_EQ(tavrel_tool::FromUtf8(c.text, &out), c.ok) << c.text;
+    EXPECT_EQ(NTool::FromUtf8(c.text, &out), c.ok) << c.text;
     if (c.ok) {
       EXPECT_EQ(out, c.expected) << c.text;
     }
@@ -86,7 +86,7 @@ TEST(TextTest, OneLineEscapesWhatATerminalCannotShow) {
       {std::u32string{0xDC00}, U"\\uDC00"},
       {U"東京 e\u0301 \U0001F600", U"東京 e\u0301 \U0001F600"},
   };
-  for (const Case& c : cases) EXPECT_EQ(tavrel_tool::OneLine(c.text), c.expected) << Shown(c.text);
+  for (const Case& c : cases) EXPECT_EQ(NTool::OneLine(c.text), c.expected) << Shown(c.text);
 }
 
 TEST(TextTest, DisplayWidthCountsTerminalColumns) {
@@ -97,7 +97,7 @@ TEST(TextTest, DisplayWidthCountsTerminalColumns) {
   const Case cases[] = {
       {U"", 0}, {U"abc", 3}, {U"東京", 4}, {U"e\u0301", 1}, {U"\U0001F600", 2}, {U"ｶﾀｶﾅ", 4},
   };
-  for (const Case& c : cases) EXPECT_EQ(tavrel_tool::DisplayWidth(c.text), c.expected) << Shown(c.text);
+  for (const Case& c : cases) EXPECT_EQ(NTool::DisplayWidth(c.text), c.expected) << Shown(c.text);
 }
 
 TEST(TextTest, FitToWidthPadsOrCutsWithAnEllipsis) {
@@ -118,7 +118,7 @@ TEST(TextTest, FitToWidthPadsOrCutsWithAnEllipsis) {
       {U"e\u0301", 1, U"e\u0301"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(tavrel_tool::FitToWidth(c.text, c.width), c.expected) << Shown(c.text) << " in " << c.width;
+    EXPECT_EQ(NTool::FitToWidth(c.text, c.width), c.expected) << Shown(c.text) << " in " << c.width;
   }
 }
 

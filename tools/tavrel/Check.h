@@ -13,9 +13,9 @@
 
 #include "Tavrel/Inspect.h"
 
-namespace tavrel_tool {
+namespace NTool {
 
-enum class FindingKind {
+enum class ZFindingKind {
   kDroppedText,      // text that no field of the split covers: Load leaves it out
   kWiderRecord,      // a record wider than the first: Load stops there with false
   kNulCut,           // an 8-bit line or a UTF-16 field cut at a NUL: the rest goes
@@ -43,49 +43,49 @@ std::string TableSizeText(const NInspect::ZTableMeasure& measure);
 // One finding. `line` counts the file's lines from 1 as Load reads them (LF
 // in 8-bit files, CR in UTF-16 files), 0 when the finding has no place; the
 // row and column are the table's cell where it has one.
-struct Finding {
-  FindingKind kind;
+struct ZFinding {
+  ZFindingKind kind;
   uint64_t line = 0;
-  bool has_cell = false;
+  bool hasCell = false;
   uint32_t row = 0;
   uint32_t column = 0;
   std::u32string excerpt;  // the text concerned, as Load decodes it, cut short
   std::string message;
 };
 
-// Everything a Load of a file holding `bytes` at separator `separator_id`
+// Everything a Load of a file holding `bytes` at separator `separatorId`
 // would do that a person would not expect, in the order of the file (findings
 // with no place first). Text a Load drops, or never reaches because it stops
 // or refuses, is reported; an empty quoted field, whose quotation marks go
 // while the cell stays empty as written, is not.
-std::vector<Finding> CheckBytes(const std::string& bytes, int separator_id);
+std::vector<ZFinding> CheckBytes(const std::string& bytes, int separatorId);
 
-// Reads the file at `wide_path` to its end into `bytes`, opened as Load
+// Reads the file at `widePath` to its end into `bytes`, opened as Load
 // opens it (a FIFO without a writer reads as empty). Returns false with the
 // reason in `reason` when it cannot, or when Load refuses to read it (a
 // directory, a character device).
-bool ReadAsLoadDoes(const ZText& wide_path, std::string* bytes, std::string* reason);
+bool ReadAsLoadDoes(const ZText& widePath, std::string* bytes, std::string* reason);
 
 // Whether `finding` means a Load loses text: it drops some, stops early or
 // refuses the file.
-bool LosesText(const Finding& finding);
+bool LosesText(const ZFinding& finding);
 
-// The places where a Load of the file at `path` (`wide_path`, the same name
-// in UTF-16) at `separator_id` loses text: the findings of CheckBytes for
+// The places where a Load of the file at `path` (`widePath`, the same name
+// in UTF-16) at `separatorId` loses text: the findings of CheckBytes for
 // which LosesText holds. Counted as the file is read, a block at a time, for
 // a fraction of the Load's cost, and from CheckBytes where only the whole
 // text tells. Reads the file more than once, so suits a regular file only;
 // 0 when it cannot be read.
-uint64_t CountPlacesLosingText(const ZText& wide_path, int separator_id);
+uint64_t CountPlacesLosingText(const ZText& widePath, int separatorId);
 
 // Prints each finding on one line, "FILE:LINE: row R, column C: message: "excerpt"",
 // the excerpt made one line by OneLine. Needs UseUtf8Locale.
-void PrintFindings(const std::string& file, const std::vector<Finding>& findings, std::ostream& out);
+void PrintFindings(const std::string& file, const std::vector<ZFinding>& findings, std::ostream& out);
 
 // Prints the findings as a JSON array of objects with the keys "kind", "line",
 // "row", "column" (null where the finding has none), "excerpt" and "message".
-void PrintFindingsJson(const std::vector<Finding>& findings, std::ostream& out);
+void PrintFindingsJson(const std::vector<ZFinding>& findings, std::ostream& out);
 
-}  // namespace tavrel_tool
+}  // namespace NTool
 
 #endif  // TAVREL_TOOLS_TAVREL_CHECK_H_

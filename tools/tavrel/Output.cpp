@@ -8,7 +8,7 @@
 
 #include "Text.h"
 
-namespace tavrel_tool {
+namespace NTool {
 namespace {
 
 // What stands between two columns of the grid: " | " in the lines, "-+-" in
@@ -40,20 +40,20 @@ bool ParseColumnNumber(const std::string& text, uint32_t* value) {
 }
 
 // One past the last column of `table` that `selection` takes.
-uint32_t EndColumn(ZCSVTable& table, const Selection& selection) {
-  return selection.last_column < table.MaxColumns() ? selection.last_column + 1 : table.MaxColumns();
+uint32_t EndColumn(ZCSVTable& table, const ZSelection& selection) {
+  return selection.lastColumn < table.MaxColumns() ? selection.lastColumn + 1 : table.MaxColumns();
 }
 
 // One column of the grid: its lines (the column number, then its cell of each
 // row, made one line by OneLine) and the widths it may take.
-struct GridColumn {
+struct ZGridColumn {
   std::vector<std::u32string> lines;
   int natural = 0;    // the display width of its widest line
   int narrowest = 0;  // the least it may be cut to
 };
 
-GridColumn ReadColumn(ZCSVTable& table, uint32_t column, uint32_t rows) {
-  GridColumn out;
+ZGridColumn ReadColumn(ZCSVTable& table, uint32_t column, uint32_t rows) {
+  ZGridColumn out;
   out.lines.push_back(Number(column));
   for (uint32_t row = 0; row < rows; ++row) out.lines.push_back(OneLine(CodePoints(table.Get(row, column))));
   for (const std::u32string& line : out.lines) out.natural = std::max(out.natural, DisplayWidth(line));
@@ -62,11 +62,11 @@ GridColumn ReadColumn(ZCSVTable& table, uint32_t column, uint32_t rows) {
 }
 
 // Writes line `line` of the grid (0 the header): `label` right-aligned in
-// `label_width`, then that line of each column fitted to its width, without
+// `labelWidth`, then that line of each column fitted to its width, without
 // the padding at the end.
-void PrintLine(const std::u32string& label, int label_width, const std::vector<GridColumn>& columns,
+void PrintLine(const std::u32string& label, int labelWidth, const std::vector<ZGridColumn>& columns,
                const std::vector<int>& widths, size_t line, std::ostream& out) {
-  std::u32string text(label_width - DisplayWidth(label), U' ');
+  std::u32string text(labelWidth - DisplayWidth(label), U' ');
   text += label;
   for (size_t column = 0; column < columns.size(); ++column) {
     text += U" | ";
@@ -83,7 +83,7 @@ void PrintLeftOut(uint32_t count, const char* noun, std::ostream& out) {
 
 }  // namespace
 
-bool ParseColumnRange(const std::string& text, Selection* selection) {
+bool ParseColumnRange(const std::string& text, ZSelection* selection) {
   const size_t dash = text.find('-');
   uint32_t first = 0;
   if (!ParseColumnNumber(text.substr(0, dash), &first)) return false;
@@ -94,8 +94,8 @@ bool ParseColumnRange(const std::string& text, Selection* selection) {
     if (!after.empty() && !ParseColumnNumber(after, &last)) return false;
   }
   if (first > last) return false;
-  selection->first_column = first;
-  selection->last_column = last;
+  selection->firstColumn = first;
+  selection->lastColumn = last;
   return true;
 }
 
@@ -128,53 +128,53 @@ std::vector<int> FitColumns(const std::vector<int>& natural, const std::vector<i
   return capped(low);
 }
 
-void PrintGrid(ZCSVTable& table, const Selection& selection, int terminal_width, std::ostream& out) {
+void PrintGrid(ZCSVTable& table, const ZSelection& selection, int terminalWidth, std::ostream& out) {
   const uint32_t rows = std::min(selection.rows, table.MaxRows());
-  const uint32_t end_column = EndColumn(table, selection);
+  const uint32_t endColumn = EndColumn(table, selection);
   const std::u32string corner = U"row";
-  const int label_width = std::max(DisplayWidth(corner), rows > 0 ? DisplayWidth(Number(rows - 1)) : 0);
+  const int labelWidth = std::max(DisplayWidth(corner), rows > 0 ? DisplayWidth(Number(rows - 1)) : 0);
 
   // Columns are read one at a time, so that a table far wider than the
   // terminal costs no more than what is shown.
-  std::vector<GridColumn> columns;
-  int least_width = label_width;
-  for (uint32_t column = selection.first_column; column < end_column; ++column) {
-    GridColumn next = ReadColumn(table, column, rows);
-    least_width += kGapWidth + next.narrowest;
-    if (terminal_width > 0 && !columns.empty() && least_width > terminal_width) break;
+  std::vector<ZGridColumn> columns;
+  int leastWidth = labelWidth;
+  for (uint32_t column = selection.firstColumn; column < endColumn; ++column) {
+    ZGridColumn next = ReadColumn(table, column, rows);
+    leastWidth += kGapWidth + next.narrowest;
+    if (terminalWidth > 0 && !columns.empty() && leastWidth > terminalWidth) break;
     columns.push_back(std::move(next));
   }
 
   std::vector<int> natural;
   std::vector<int> narrowest;
-  for (const GridColumn& column : columns) {
+  for (const ZGridColumn& column : columns) {
     natural.push_back(column.natural);
     narrowest.push_back(column.narrowest);
   }
   const int gaps = kGapWidth * static_cast<int>(columns.size());
   const std::vector<int> widths =
-      terminal_width > 0 ? FitColumns(natural, narrowest, terminal_width - label_width - gaps) : natural;
+      terminalWidth > 0 ? FitColumns(natural, narrowest, terminalWidth - labelWidth - gaps) : natural;
 
-  PrintLine(corner, label_width, columns, widths, 0, out);
-  std::string rule(label_width, '-');
+  PrintLine(corner, labelWidth, columns, widths, 0, out);
+  std::string rule(labelWidth, '-');
   for (int width : widths) rule += "-+-" + std::string(width, '-');
   out << rule << '\n';
   for (uint32_t row = 0; row < rows && out; ++row) {
-    PrintLine(Number(row), label_width, columns, widths, row + 1, out);
+    PrintLine(Number(row), labelWidth, columns, widths, row + 1, out);
   }
 
   PrintLeftOut(table.MaxRows() - rows, "row", out);
-  const uint32_t wanted = end_column > selection.first_column ? end_column - selection.first_column : 0;
+  const uint32_t wanted = endColumn > selection.firstColumn ? endColumn - selection.firstColumn : 0;
   PrintLeftOut(wanted - static_cast<uint32_t>(columns.size()), "column", out);
 }
 
-void PrintJson(ZCSVTable& table, const Selection& selection, std::ostream& out) {
+void PrintJson(ZCSVTable& table, const ZSelection& selection, std::ostream& out) {
   const uint32_t rows = std::min(selection.rows, table.MaxRows());
-  const uint32_t end_column = EndColumn(table, selection);
+  const uint32_t endColumn = EndColumn(table, selection);
   out << '[';
   for (uint32_t row = 0; row < rows && out; ++row) {
     nlohmann::json cells = nlohmann::json::array();
-    for (uint32_t column = selection.first_column; column < end_column; ++column) {
+    for (uint32_t column = selection.firstColumn; column < endColumn; ++column) {
       cells.push_back(ToUtf8(CodePoints(table.Get(row, column))));
     }
     out << (row == 0 ? "\n  " : ",\n  ") << cells.dump();
@@ -182,4 +182,4 @@ void PrintJson(ZCSVTable& table, const Selection& selection, std::ostream& out) 
   out << (rows > 0 ? "\n]\n" : "]\n");
 }
 
-}  // namespace tavrel_tool
+}  // namespace NTool

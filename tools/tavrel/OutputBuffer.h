@@ -8,20 +8,20 @@
 #include <streambuf>
 #include <vector>
 
-namespace tavrel_tool {
+namespace NTool {
 
 // Collects what a std::ostream writes and hands it to write(2) on
 // `descriptor` in large blocks. Once a write has failed it drops everything
 // after it, and the stream goes bad. Flush the stream before this goes away:
 // what is still collected then is dropped.
-class FileDescriptorBuffer : public std::streambuf {
+class ZFileDescriptorBuffer : public std::streambuf {
  public:
-  explicit FileDescriptorBuffer(int descriptor);
-  FileDescriptorBuffer(const FileDescriptorBuffer&) = delete;
-  FileDescriptorBuffer& operator=(const FileDescriptorBuffer&) = delete;
+  explicit ZFileDescriptorBuffer(int descriptor);
+  ZFileDescriptorBuffer(const ZFileDescriptorBuffer&) = delete;
+  ZFileDescriptorBuffer& operator=(const ZFileDescriptorBuffer&) = delete;
 
   // The errno of the first write that failed; 0 while every write succeeded.
-  int error() const { return error_; }
+  int error() const { return mError; }
 
  protected:
   int_type overflow(int_type character) override;
@@ -31,11 +31,11 @@ class FileDescriptorBuffer : public std::streambuf {
   // Writes out what is collected. Returns false when a write failed, now or before.
   bool WriteCollected();
 
-  int descriptor_;
-  std::vector<char> block_;
-  int error_ = 0;
+  int mDescriptor;
+  std::vector<char> mBlock;
+  int mError = 0;
 };
 
-}  // namespace tavrel_tool
+}  // namespace NTool
 
 #endif  // TAVREL_TOOLS_TAVREL_OUTPUTBUFFER_H_

@@ -1,14 +1,14 @@
 #include "Separators.h"
 
-namespace tavrel_tool {
+namespace NTool {
 namespace {
 
 const char* const kNames[kSeparatorCount] = {",", ";", "|", ":", "#", "tab"};
 
 }  // namespace
 
-const char* SeparatorOptionName(int separator_id) {
-  return separator_id >= 0 && separator_id < kSeparatorCount ? kNames[separator_id] : "?";
+const char* SeparatorOptionName(int separatorId) {
+  return separatorId >= 0 && separatorId < kSeparatorCount ? kNames[separatorId] : "?";
 }
 
 int SeparatorIdOf(const std::string& value) {
@@ -19,4 +19,4 @@ int SeparatorIdOf(const std::string& value) {
   return -1;
 }
 
-}  // namespace tavrel_tool
+}  // namespace NTool

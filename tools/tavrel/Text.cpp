@@ -10,7 +10,7 @@
 #include <cwchar>
 #include <iterator>
 
-namespace tavrel_tool {
+namespace NTool {
 namespace {
 
 bool IsSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
@@ -84,20 +84,20 @@ bool FromUtf8(const std::string& text, ZText* out) {
 }
 
 std::u32string OneLine(const std::u32string& text) {
-  struct ShortEscape {
+  struct ZShortEscape {
     char32_t character;
     const char* escape;
   };
-  static const ShortEscape kShortEscapes[] = {
+  static const ZShortEscape kShortEscapes[] = {
       {U'\n', "\\n"}, {U'\r', "\\r"}, {U'\t', "\\t"}, {U'\\', "\\\\"}};
   std::u32string out;
   out.reserve(text.size());
   for (char32_t c : text) {
-    const ShortEscape* short_escape =
+    const ZShortEscape* shortEscape =
         std::find_if(std::begin(kShortEscapes), std::end(kShortEscapes),
-                     [c](const ShortEscape& entry) { return entry.character == c; });
-    if (short_escape != std::end(kShortEscapes)) {
-      AppendAscii(short_escape->escape, &out);
+                     [c](const ZShortEscape& entry) { return entry.character == c; });
+    if (shortEscape != std::end(kShortEscapes)) {
+      AppendAscii(shortEscape->escape, &out);
     } else if (Columns(c) >= 0) {
       out.push_back(c);
     } else {
@@ -131,4 +131,4 @@ std::u32string FitToWidth(const std::u32string& text, int width) {
   return out + std::u32string(width - 1 - used, U' ');
 }
 
-}  // namespace tavrel_tool
+}  // namespace NTool

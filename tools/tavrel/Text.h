@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <string>
 
-namespace tavrel_tool {
+namespace NTool {
 
 // Makes the C library's character functions (wcwidth, mbrtowc, wcrtomb) speak
 // UTF-8: C.UTF-8, else the user's locale when its character set is UTF-8.
@@ -47,6 +47,6 @@ int DisplayWidth(const std::u32string& text);
 // ended by "…". A combining mark stays with the character before it.
 std::u32string FitToWidth(const std::u32string& text, int width);
 
-}  // namespace tavrel_tool
+}  // namespace NTool
 
 #endif  // TAVREL_TOOLS_TAVREL_TEXT_H_
