@@ -85,7 +85,7 @@ void ZBlockLoader::TakeDecided(ZText* text, size_t length, bool textEnds) {
   mSearched = text->size();
 }
 
-bool ZBlockLoader::FinishThroughMatcher(ZText* text) {
+bool ZBlockLoader::FinishThroughMatcher(ZText* text, NLoadFailure::ZLoadOutcome* outcome) {
   ZText whole;
   whole.swap(*text);
   NMatcher::ZTokenList tokens;
@@ -93,6 +93,7 @@ bool ZBlockLoader::FinishThroughMatcher(ZText* text) {
     NMatcher::SplitRecords(&whole, mSeparator, &tokens);
   } catch (const std::runtime_error& error) {
     if (mRefusalLog == ZRefusalLog::kLogged) LogMatcherFailure(error.what());
+    outcome->failure = NLoadFailure::ZLoadFailure::kMatcherGaveUp;
     return false;
   }
   for (const ZChar* token : tokens) {
@@ -102,36 +103,50 @@ bool ZBlockLoader::FinishThroughMatcher(ZText* text) {
     }
   }
   mTable->Commit();
-  return mStored;
+  return Stored(outcome);
 }
 
-bool ZBlockLoader::Finish(ZText* text) {
+bool ZBlockLoader::Finish(ZText* text, NLoadFailure::ZLoadOutcome* outcome) {
+  NLoadFailure::ZLoadOutcome ignored;
+  NLoadFailure::ZLoadOutcome* const result = outcome != nullptr ? outcome : &ignored;
+  *result = NLoadFailure::ZLoadOutcome();
   if (!text->empty() && text->back() != kLineFeed) text->push_back(kLineFeed);
-  if (mTaken == 0 && text->empty()) return false;
-  if (mSplit == ZSplit::kMatcher) return FinishThroughMatcher(text);
+  if (mTaken == 0 && text->empty()) {
+    result->failure = NLoadFailure::ZLoadFailure::kNoText;
+    return false;
+  }
+  if (mSplit == ZSplit::kMatcher) return FinishThroughMatcher(text, result);
   if (!mScanner.Stopped()) TakeDecided(text, text->size(), true);
   const NRecordScanner::ZRefusal refusal =
       mScanner.Refusal(NMatcher::StateLimit(mTaken + text->size(), mSeparator));
   ZText().swap(*text);
   if (refusal != NRecordScanner::ZRefusal::kNone) {
     if (mRefusalLog == ZRefusalLog::kLogged) LogMatcherFailure(NMatcher::RefusalDescription(refusal).c_str());
+    result->failure = NLoadFailure::ZLoadFailure::kMatcherGaveUp;
     return false;
   }
   mTable->Commit();
+  return Stored(result);
+}
+
+bool ZBlockLoader::Stored(NLoadFailure::ZLoadOutcome* outcome) const {
+  if (!mStored)
+    *outcome = NLoadFailure::ZLoadOutcome{NLoadFailure::ZLoadFailure::kWiderRecord, 0, mWalk.records() - 1};
   return mStored;
 }
 
 bool LoadFile(const ZChar* path, ZChar separator, ZSplit split, NTableWalk::ZTableSink* table,
-              ZRefusalLog refusalLog) {
+              ZRefusalLog refusalLog, NLoadFailure::ZLoadOutcome* outcome) {
   // Decoded text is split as it comes, a block small enough to stay in the
   // processor's caches at a time.
   const size_t kBlockUnits = 1 << 16;
   ZBlockLoader loader(separator, split, table, refusalLog);
   ZText text;
-  if (!NReader::ReadDecodedBlocks(path, kBlockUnits, &text, [&](ZText* decoded) { loader.Take(decoded); })) {
+  if (!NReader::ReadDecodedBlocks(
+          path, kBlockUnits, &text, [&](ZText* decoded) { loader.Take(decoded); }, outcome)) {
     return false;
   }
-  return loader.Finish(&text);
+  return loader.Finish(&text, outcome);
 }
 
 }  // namespace NBlockLoader

@@ -11,6 +11,7 @@
 
 #include <cstddef>
 
+#include "Tavrel/LoadFailure.h"
 #include "Tavrel/RecordScanner.h"
 #include "Tavrel/TableWalk.h"
 
@@ -40,15 +41,19 @@ class ZBlockLoader {
   // is logged as "RegEx error: " and its description (unless silent).
   // Otherwise commits the table and returns true when every field was
   // stored, false at the first field beyond the width of the first record,
-  // the table filled up to it.
-  bool Finish(ZText* text);
+  // the table filled up to it. With `outcome`, stores there why it returned
+  // false.
+  bool Finish(ZText* text, NLoadFailure::ZLoadOutcome* outcome = nullptr);
 
  private:
   // Decides the searches of (*text)[0, length), walks them into the table,
   // and erases what they cover.
   void TakeDecided(ZText* text, size_t length, bool textEnds);
-  // The matcher's split of the whole text, `text` (consumed), into the table.
-  bool FinishThroughMatcher(ZText* text);
+  // The matcher's split of the whole text, `text` (consumed), into the table;
+  // false with the failure in `*outcome`.
+  bool FinishThroughMatcher(ZText* text, NLoadFailure::ZLoadOutcome* outcome);
+  // Whether every record was stored; else the wider record's row in `*outcome`.
+  bool Stored(NLoadFailure::ZLoadOutcome* outcome) const;
 
   const ZChar mSeparator;
   const ZSplit mSplit;
@@ -67,9 +72,10 @@ class ZBlockLoader {
 // into `table`, a block at a time, so that the whole decoded text never
 // exists. Returns false with `table` untouched where the file cannot be
 // opened or read to its end (a directory or a character device is refused
-// with a message), or as ZBlockLoader::Finish does.
+// with a message), or as ZBlockLoader::Finish does. With `outcome`, stores
+// there why it returned false.
 bool LoadFile(const ZChar* path, ZChar separator, ZSplit split, NTableWalk::ZTableSink* table,
-              ZRefusalLog refusalLog = ZRefusalLog::kLogged);
+              ZRefusalLog refusalLog = ZRefusalLog::kLogged, NLoadFailure::ZLoadOutcome* outcome = nullptr);
 
 }  // namespace NBlockLoader
 
