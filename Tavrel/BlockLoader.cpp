@@ -59,8 +59,7 @@ size_t ZBlockLoader::Decided(ZChar* units, bool holdsNul, Scan&& scan) {
   return decided;
 }
 
-bool ZBlockLoader::FinishThroughMatcher(ZText* text) {
-  if (!mDriver.EndText(text)) return false;
+bool ZBlockLoader::FinishThroughMatcher(ZText* text, NLoadFailure::ZLoadOutcome* outcome) {
   ZText whole;
   whole.swap(*text);
   NMatcher::ZTokenList tokens;
@@ -68,6 +67,7 @@ bool ZBlockLoader::FinishThroughMatcher(ZText* text) {
     NMatcher::SplitRecords(&whole, mSeparator, &tokens);
   } catch (const std::runtime_error& error) {
     if (mRefusalLog == ZRefusalLog::kLogged) LogMatcherFailure(error.what());
+    outcome->failure = NLoadFailure::ZLoadFailure::kMatcherGaveUp;
     return false;
   }
   for (const ZChar* token : tokens) {
@@ -77,31 +77,43 @@ bool ZBlockLoader::FinishThroughMatcher(ZText* text) {
     }
   }
   mTable->Commit();
-  return mStored;
+  return Stored(outcome);
 }
 
-bool ZBlockLoader::Finish(ZText* text) {
-  if (mSplit == ZSplit::kMatcher) return FinishThroughMatcher(text);
+bool ZBlockLoader::Finish(ZText* text, NLoadFailure::ZLoadOutcome* outcome) {
+  NLoadFailure::ZLoadOutcome ignored;
+  NLoadFailure::ZLoadOutcome* const result = outcome != nullptr ? outcome : &ignored;
+  *result = NLoadFailure::ZLoadOutcome();
+  if (!mDriver.EndText(text)) {
+    result->failure = NLoadFailure::ZLoadFailure::kNoText;
+    return false;
+  }
+  if (mSplit == ZSplit::kMatcher) return FinishThroughMatcher(text, result);
   if (!mDriver.Finish(text)) {
     const NRecordScanner::ZRefusal refusal = mDriver.Refusal();
-    if (refusal != NRecordScanner::ZRefusal::kNone && mRefusalLog == ZRefusalLog::kLogged) {
-      LogMatcherFailure(NMatcher::RefusalDescription(refusal).c_str());
-    }
+    if (mRefusalLog == ZRefusalLog::kLogged) LogMatcherFailure(NMatcher::RefusalDescription(refusal).c_str());
+    result->failure = NLoadFailure::ZLoadFailure::kMatcherGaveUp;
     return false;
   }
   mTable->Commit();
+  return Stored(result);
+}
+
+bool ZBlockLoader::Stored(NLoadFailure::ZLoadOutcome* outcome) const {
+  if (!mStored)
+    *outcome = NLoadFailure::ZLoadOutcome{NLoadFailure::ZLoadFailure::kWiderRecord, 0, mWalk.records() - 1};
   return mStored;
 }
 
 bool LoadFile(const ZChar* path, ZChar separator, ZSplit split, NTableWalk::ZTableSink* table,
-              ZRefusalLog refusalLog) {
+              ZRefusalLog refusalLog, NLoadFailure::ZLoadOutcome* outcome) {
   ZBlockLoader loader(separator, split, table, refusalLog);
   ZText text;
-  if (!NReader::ReadDecodedBlocks(path, NBlockDriver::kBlockUnits, &text,
-                                  [&](ZText* decoded) { loader.Take(decoded); })) {
+  if (!NReader::ReadDecodedBlocks(
+          path, NBlockDriver::kBlockUnits, &text, [&](ZText* decoded) { loader.Take(decoded); }, outcome)) {
     return false;
   }
-  return loader.Finish(&text);
+  return loader.Finish(&text, outcome);
 }
 
 }  // namespace NBlockLoader

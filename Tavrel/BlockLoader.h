@@ -12,6 +12,7 @@
 #include <cstddef>
 
 #include "Tavrel/BlockDriver.h"
+#include "Tavrel/LoadFailure.h"
 #include "Tavrel/TableWalk.h"
 
 namespace NBlockLoader {
@@ -40,8 +41,9 @@ class ZBlockLoader {
   // is logged as "RegEx error: " and its description (unless silent).
   // Otherwise commits the table and returns true when every field was
   // stored, false at the first field beyond the width of the first record,
-  // the table filled up to it.
-  bool Finish(ZText* text);
+  // the table filled up to it. With `outcome`, stores there why it returned
+  // false.
+  bool Finish(ZText* text, NLoadFailure::ZLoadOutcome* outcome = nullptr);
 
  private:
   friend class NBlockDriver::ZBlockDriver<ZBlockLoader>;
@@ -50,8 +52,11 @@ class ZBlockLoader {
   // table, `holdsNul` telling the walk whether a field may be cut by a NUL.
   template <class Scan>
   size_t Decided(ZChar* units, bool holdsNul, Scan&& scan);
-  // The matcher's split of the whole text, `text` (consumed), into the table.
-  bool FinishThroughMatcher(ZText* text);
+  // The matcher's split of the whole text, `text` (consumed), into the table;
+  // false with the failure in `*outcome`.
+  bool FinishThroughMatcher(ZText* text, NLoadFailure::ZLoadOutcome* outcome);
+  // Whether every record was stored; else the wider record's row in `*outcome`.
+  bool Stored(NLoadFailure::ZLoadOutcome* outcome) const;
 
   const ZChar mSeparator;
   const ZSplit mSplit;
@@ -66,9 +71,10 @@ class ZBlockLoader {
 // into `table`, a block at a time, so that the whole decoded text never
 // exists. Returns false with `table` untouched where the file cannot be
 // opened or read to its end (a directory or a character device is refused
-// with a message), or as ZBlockLoader::Finish does.
+// with a message), or as ZBlockLoader::Finish does. With `outcome`, stores
+// there why it returned false.
 bool LoadFile(const ZChar* path, ZChar separator, ZSplit split, NTableWalk::ZTableSink* table,
-              ZRefusalLog refusalLog = ZRefusalLog::kLogged);
+              ZRefusalLog refusalLog = ZRefusalLog::kLogged, NLoadFailure::ZLoadOutcome* outcome = nullptr);
 
 }  // namespace NBlockLoader
 

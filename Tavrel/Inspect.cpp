@@ -16,6 +16,8 @@
 #include "Tavrel/TableSize.h"
 #include "Util/TextConv.h"
 #include "platform/File/File.h"
+#include "platform/Kernels/UnitSearch.h"
+#include "platform/Memory/Memory.h"
 
 namespace NInspect {
 
@@ -163,18 +165,7 @@ ZReadResult ReadFile(const ZText& path, std::string* bytes) {
   return read ? ZReadResult::kRead : ZReadResult::kNotReadToEnd;
 }
 
-ZDecoded Decode(const std::string& bytes) {
-  UseProvider();
-  ZDecoded decoded;
-  ZBytesBuffer marked(bytes);
-  std::istream mark(&marked);
-  decoded.encoding = NReader::ReadMark(mark);
-  decoded.start = marked.Position();
-  ZBytesBuffer whole(bytes);
-  std::istream in(&whole);
-  NReader::DecodeStream(in, bytes.size(), &decoded.text);
-  return decoded;
-}
+ZDecoded Decode(const std::string& bytes) { return Decode(bytes, nullptr); }
 
 ZText DecodeLine(ZEncoding encoding, const char* bytes, size_t size) {
   UseProvider();
@@ -239,6 +230,33 @@ bool MeasureText(const ZText& text, ZChar separator, ZTableMeasure* measure) {
   ZText units = text;  // the walk unquotes fields in place
   loader.Finish(&units);
   return sink.Measure(measure);
+}
+
+// What Load and Save found.
+
+ZDecoded Decode(const std::string& bytes, std::vector<ZLine>* lines) {
+  UseProvider();
+  ZDecoded decoded;
+  ZBytesBuffer marked(bytes);
+  std::istream mark(&marked);
+  decoded.encoding = NReader::ReadMark(mark);
+  decoded.start = marked.Position();
+  ZBytesBuffer whole(bytes);
+  std::istream in(&whole);
+  NReader::DecodeStream(in, bytes.size(), &decoded.text, lines);
+  return decoded;
+}
+
+ZLoadOutcome MeasureLoad(const ZText& path, ZChar separator, ZTableMeasure* measure) {
+  UseProvider();
+  ZMeasuringSink sink;
+  ZLoadOutcome outcome;
+  NBlockLoader::LoadFile(path.c_str(), separator, NBlockLoader::ZSplit::kScanner, &sink,
+                         NBlockLoader::ZRefusalLog::kSilent, &outcome);
+  if (sink.Measure(measure) && measure->bytes > NMemory::ObtainableBytes()) {
+    outcome = ZLoadOutcome{ZLoadFailure::kTableTooLarge, 0, 0};
+  }
+  return outcome;
 }
 
 }  // namespace NInspect

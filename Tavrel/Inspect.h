@@ -8,14 +8,19 @@
 #define TAVREL_TAVREL_INSPECT_H_
 
 #include <Tavrel/Char.h>
+#include <Tavrel/Tavrel.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Tavrel/Characters.h"
 #include "Tavrel/Encoding.h"
+#include "Tavrel/LineFound.h"
+#include "Tavrel/LoadFailure.h"
+#include "platform/File/SaveOutcome.h"
 
 namespace NInspect {
 
@@ -110,6 +115,74 @@ uint64_t CellTextBytes(size_t length);
 
 // MeasureFile for a decoded text (which must end with LF).
 bool MeasureText(const ZText& text, ZChar separator, ZTableMeasure* measure);
+
+// What Load and Save found, from their own code: the lines Load read, why a
+// Load or a Save failed, the name Save writes, the separator catalogue, and
+// the conversions between UTF-16 and UTF-8 the library uses.
+
+// A line of a file as Load read it: where it starts in the decoded text and
+// in the file's bytes, how it ended, and for an 8-bit line cut at a NUL byte,
+// the cut (see NReader::ZLineFound).
+using ZLine = NReader::ZLineFound;
+using ZLineEnd = NReader::ZLineEnd;
+using NReader::kNotCut;
+
+// Decode, storing in `lines` (when given) each line of the file as Load read
+// it, in order: line i's text is text[lines[i].textStart, its LF], its bytes
+// bytes[lines[i].byteStart, lines[i].endByte). A byte-order mark chose the
+// encoding exactly when `start` is not 0.
+ZDecoded Decode(const std::string& bytes, std::vector<ZLine>* lines);
+
+// The index in `lines` (not empty, as Decode stores them) of the line that
+// holds the text position `position`: the file line, from 0, of a place in
+// the decoded text. A position past the last line's start is in the last.
+size_t LineOf(const std::vector<ZLine>& lines, size_t position);
+
+using NLoadFailure::ZLoadFailure;
+using NLoadFailure::ZLoadOutcome;
+
+// MeasureFile, telling why a Load of the file fails: what the reading and
+// split of a Load report (the file not opened, with errno; a directory; a
+// character device; a read error; no text; the matcher giving up; a record
+// wider than the first, with its row), or kTableTooLarge where the table
+// measured takes more than the process can obtain, the rule by which Load
+// refuses it. `measure` holds the measure unless the reading or the matcher
+// failed. Logs nothing.
+ZLoadOutcome MeasureLoad(const ZText& path, ZChar separator, ZTableMeasure* measure);
+
+// The name Save writes the table to when given `path`: `path` itself when it
+// ends in ".csv" in any letter case, else `path` and ".csv".
+ZText SavedName(const ZText& path);
+
+using NFile::ZSaveFailure;
+using NFile::ZSaveOutcome;
+
+// Saves `table` as ZCSVTable::Save does, the same bytes to the same name
+// (SavedName) in the same way, its cells read through the public getters,
+// and tells why it failed (kNoFileName for an empty path), with the system's
+// error number (errno, as ENOSPC for a full disk) and the bytes written.
+ZSaveOutcome SaveTable(ZCSVTable& table, const ZText& path);
+
+// The separator catalogue: SeparatorOf(id) is the character of ID `id`, from
+// 0 to SeparatorCount() - 1, as ZCSVTable::GetSeparator gives it.
+int32_t SeparatorCount();
+ZChar SeparatorOf(int32_t id);
+
+// Stores in `text` the UTF-16 form of the UTF-8 `bytes`. Returns false when
+// they are not well-formed UTF-8: for names given on a command line.
+bool Utf16FromUtf8(const std::string& bytes, ZText* text);
+
+// The UTF-8 bytes of the `count` UTF-16 units at `units`; an unpaired
+// surrogate becomes U+FFFD.
+std::string Utf8Of(const ZChar* units, size_t count);
+
+// The UTF-8 bytes of `codePoints`; a surrogate or a value above U+10FFFF
+// becomes U+FFFD.
+std::string Utf8Of(const std::u32string& codePoints);
+
+// The code points of the `count` UTF-16 units at `units`: a surrogate pair is
+// one code point, an unpaired surrogate stays as its own value.
+std::u32string CodePoints(const ZChar* units, size_t count);
 
 }  // namespace NInspect
 

@@ -1,6 +1,7 @@
 #include "Tavrel/Reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -42,10 +43,81 @@ ZEncoding ReadMark(std::istream& in) {
 
 namespace {
 
+// Notes each line of a file as decoding reads it, into ZLineFound entries:
+// only when a caller asks, so that a Load pays nothing for it.
+class ZLineNotes {
+ public:
+  // `markBytes`: the byte-order mark's bytes, before those decoding reads.
+  ZLineNotes(std::vector<ZLineFound>* found, uint64_t markBytes)
+      : mFound(found), mMarkBytes(markBytes), mLineStart(markBytes) {}
+
+  // 8-bit lines: the next bytes noted start at `offset` of the bytes read after the mark.
+  void BlockAt(uint64_t offset) { mBlockStart = mMarkBytes + offset; }
+  // An 8-bit line of the block from `start` to the LF at `lineFeed` (added
+  // when `endsWithFile`), its bytes kept up to `kept` (a CR before the LF
+  // dropped), cut at the NUL at `nul` (kNotCut when none).
+  void EightBitLine(size_t start, size_t lineFeed, size_t kept, uint64_t nul, bool endsWithFile) {
+    const ZLineEnd end = endsWithFile      ? ZLineEnd::kEndOfFile
+                         : kept < lineFeed ? ZLineEnd::kCarriageReturnLineFeed
+                                           : ZLineEnd::kLineFeed;
+    const size_t endByte = end == ZLineEnd::kCarriageReturnLineFeed ? kept : lineFeed;
+    mFound->push_back(ZLineFound{0, mBlockStart + start, mBlockStart + endByte, end,
+                                 nul == kNotCut ? kNotCut : mBlockStart + nul, 0});
+  }
+  // The 8-bit lines noted since the last call were converted into `text`
+  // from `from` on, each ended by its LF: gives them their places in it.
+  void Converted(const ZText& text, size_t from) {
+    for (; mPlaced < mFound->size(); ++mPlaced) {
+      (*mFound)[mPlaced].textStart = from;
+      from = text.find(NCharacters::kLineFeed, from) + 1;
+    }
+  }
+
+  // A UTF-16 CR at byte `offset` after the mark, the text then `textSize` units long.
+  void CarriageReturn(uint64_t offset, size_t textSize) {
+    const uint64_t at = mMarkBytes + offset;
+    mFound->push_back(
+        ZLineFound{mTextStart, mLineStart, at, ZLineEnd::kCarriageReturn, kNotCut, mDroppedLineFeeds});
+    mLineStart = at + 2;
+    mTextStart = textSize;
+    mDroppedLineFeeds = 0;
+  }
+  // A UTF-16 LF at byte `offset` after the mark: the end of the line a CR
+  // just ended, else a unit dropped inside the line.
+  void LineFeed(uint64_t offset) {
+    const uint64_t at = mMarkBytes + offset;
+    if (!mFound->empty() && mFound->back().end == ZLineEnd::kCarriageReturn && at == mLineStart) {
+      mFound->back().end = ZLineEnd::kCarriageReturnLineFeed;
+      mLineStart = at + 2;
+    } else {
+      ++mDroppedLineFeeds;
+    }
+  }
+  // UTF-16: the file ended `offset` bytes after the mark; a line with any
+  // byte left ends with it.
+  void PairsEnded(uint64_t offset) {
+    const uint64_t end = mMarkBytes + offset;
+    if (mLineStart < end) {
+      mFound->push_back(
+          ZLineFound{mTextStart, mLineStart, end, ZLineEnd::kEndOfFile, kNotCut, mDroppedLineFeeds});
+    }
+  }
+
+ private:
+  std::vector<ZLineFound>* const mFound;
+  const uint64_t mMarkBytes;
+  uint64_t mBlockStart = 0;  // 8-bit: the file offset of the block's first byte
+  size_t mPlaced = 0;        // 8-bit: the lines given their places in the text
+  uint64_t mLineStart;       // UTF-16: where the line being read starts
+  size_t mTextStart = 0;     // UTF-16: where its text starts
+  uint64_t mDroppedLineFeeds = 0;
+};
+
 // Makes the `size` bytes of `lines`, each line ended by LF, what CollectLines
 // hands on, in place (they only shrink); returns their new size. A CR before
 // the last LF stays when that LF was added to a last line without one.
-size_t NormalizeLines(char* lines, size_t size, bool lastLineFeedAdded) {
+// Notes each line in `notes`, when given.
+size_t NormalizeLines(char* lines, size_t size, bool lastLineFeedAdded, ZLineNotes* notes) {
   // Lines are looked at for a NUL only when the block holds one.
   const bool holdsNul = std::memchr(lines, '\0', size) != nullptr;
   size_t read = 0;
@@ -55,6 +127,11 @@ size_t NormalizeLines(char* lines, size_t size, bool lastLineFeedAdded) {
     size_t kept = lineEnd - read;
     if (kept > 0 && lines[lineEnd - 1] == '\r' && !(lastLineFeedAdded && lineEnd + 1 == size)) --kept;
     const void* const nul = holdsNul ? std::memchr(lines + read, '\0', kept) : nullptr;
+    if (notes != nullptr) {
+      notes->EightBitLine(read, lineEnd, read + kept,
+                          nul == nullptr ? kNotCut : static_cast<const char*>(nul) - lines,
+                          lastLineFeedAdded && lineEnd + 1 == size);
+    }
     if (nul != nullptr) kept = static_cast<const char*>(nul) - (lines + read);
     std::memmove(lines + write, lines + read, kept);
     write += kept;
@@ -64,14 +141,15 @@ size_t NormalizeLines(char* lines, size_t size, bool lastLineFeedAdded) {
   return write;
 }
 
-}  // namespace
-
-void CollectLines(std::istream& in, const std::function<void(const char*, size_t)>& onLines) {
+// CollectLines, noting each line in `notes` when given.
+void CollectLinesNoting(std::istream& in, const std::function<void(const char*, size_t)>& onLines,
+                        ZLineNotes* notes) {
   // A line carried over from the last block, then the next block, then room
   // for the LF a last line may lack; never zeroed first, unlike a string.
   std::unique_ptr<char[]> buffer;
   size_t capacity = 0;
   size_t carried = 0;
+  uint64_t consumed = 0;  // bytes read so far
   for (bool atEnd = false; !atEnd;) {
     if (capacity < carried + kReadBlock + 1) {
       capacity = std::max(2 * capacity, carried + kReadBlock + 1);
@@ -81,6 +159,8 @@ void CollectLines(std::istream& in, const std::function<void(const char*, size_t
     }
     char* const bytes = buffer.get();
     in.read(bytes + carried, static_cast<std::streamsize>(kReadBlock));
+    const uint64_t blockStart = consumed - carried;
+    consumed += static_cast<uint64_t>(in.gcount());
     size_t size = carried + static_cast<size_t>(in.gcount());
     atEnd = !in;
     // The line carried over holds no LF: only the new bytes are searched, so
@@ -93,16 +173,18 @@ void CollectLines(std::istream& in, const std::function<void(const char*, size_t
       bytes[size++] = '\n';
       complete = size;
     }
-    if (complete > 0) onLines(bytes, NormalizeLines(bytes, complete, lastLineFeedAdded));
+    if (notes != nullptr) notes->BlockAt(blockStart);
+    if (complete > 0) onLines(bytes, NormalizeLines(bytes, complete, lastLineFeedAdded, notes));
     carried = size - complete;
     if (complete > 0) std::memmove(bytes, bytes + complete, carried);
   }
 }
 
-void DecodePairs(std::istream& in, bool bigEndian, ZText* text, size_t blockUnits,
-                 const std::function<void(ZText*)>& onBlock) {
+// DecodePairs, noting each line in `notes` when given.
+void DecodePairsNoting(std::istream& in, bool bigEndian, ZText* text, size_t blockUnits,
+                       const std::function<void(ZText*)>& onBlock, ZLineNotes* notes) {
   char buffer[1 << 16];  // even, so a pair never straddles two reads
-  for (;;) {
+  for (uint64_t consumed = 0;; consumed += sizeof buffer) {
     in.read(buffer, sizeof buffer);
     const size_t count = static_cast<size_t>(in.gcount()) & ~size_t(1);
     for (size_t i = 0; i < count; i += 2) {
@@ -111,13 +193,30 @@ void DecodePairs(std::istream& in, bool bigEndian, ZText* text, size_t blockUnit
       const ZChar unit = bigEndian ? ZChar(first << 8 | second) : ZChar(second << 8 | first);
       if (unit == kCarriageReturn) {
         text->push_back(kLineFeed);
+        if (notes != nullptr) notes->CarriageReturn(consumed + i, text->size());
       } else if (unit != kLineFeed) {
         text->push_back(unit);
+      } else if (notes != nullptr) {
+        notes->LineFeed(consumed + i);
       }
     }
-    if (!in) return;
+    if (!in) {
+      if (notes != nullptr) notes->PairsEnded(consumed + static_cast<uint64_t>(in.gcount()));
+      return;
+    }
     if (onBlock && text->size() >= blockUnits) onBlock(text);
   }
+}
+
+}  // namespace
+
+void CollectLines(std::istream& in, const std::function<void(const char*, size_t)>& onLines) {
+  CollectLinesNoting(in, onLines, nullptr);
+}
+
+void DecodePairs(std::istream& in, bool bigEndian, ZText* text, size_t blockUnits,
+                 const std::function<void(ZText*)>& onBlock) {
+  DecodePairsNoting(in, bigEndian, text, blockUnits, onBlock, nullptr);
 }
 
 namespace {
@@ -127,23 +226,30 @@ enum class ZDecoded { kText, kReadError, kNotConverted };
 // Decodes `in` from byte 0 into `text`, as its mark says: line by line
 // (UTF-8, Windows-1252) or pair by pair (UTF-16). With `onBlock`, calls it
 // whenever `text` has grown to `blockUnits` units; else reserves room for the
-// text of `sizeHint` bytes.
+// text of `sizeHint` bytes. Notes each line in `found`, when given.
 ZDecoded Decode(std::istream& in, size_t sizeHint, size_t blockUnits, ZText* text,
-                const std::function<void(ZText*)>& onBlock) {
+                const std::function<void(ZText*)>& onBlock, std::vector<ZLineFound>* found = nullptr) {
   const ZEncoding encoding = ReadMark(in);
+  const uint64_t markBytes = encoding == ZEncoding::kANSI ? 0 : encoding == ZEncoding::kUTF8 ? 3 : 2;
+  std::unique_ptr<ZLineNotes> notes(found == nullptr ? nullptr : new ZLineNotes(found, markBytes));
   bool converted = true;
   if (encoding == ZEncoding::kUTF16LE || encoding == ZEncoding::kUTF16BE) {
     text->reserve(onBlock ? 2 * blockUnits : sizeHint / 2 + 1);  // room for the LF a split may add
-    DecodePairs(in, encoding == ZEncoding::kUTF16BE, text, blockUnits, onBlock);
+    DecodePairsNoting(in, encoding == ZEncoding::kUTF16BE, text, blockUnits, onBlock, notes.get());
   } else {
     // Converted a block of lines at a time, so the provider lends a small
     // buffer; lines never split a character. Any failed conversion fails all.
     const uint32_t codePage = encoding == ZEncoding::kUTF8 ? kCodePageUTF8 : kCodePageANSI;
     text->reserve(onBlock ? 2 * blockUnits : sizeHint + 1);  // at most one unit a byte
-    CollectLines(in, [&](const char* lines, size_t size) {
-      if (converted) converted = AppendToWString(codePage, lines, size, text);
-      if (converted && onBlock && text->size() >= blockUnits) onBlock(text);
-    });
+    CollectLinesNoting(
+        in,
+        [&](const char* lines, size_t size) {
+          const size_t before = text->size();
+          if (converted) converted = AppendToWString(codePage, lines, size, text);
+          if (converted && notes) notes->Converted(*text, before);
+          if (converted && onBlock && text->size() >= blockUnits) onBlock(text);
+        },
+        notes.get());
     if (!converted) ZText().swap(*text);
   }
   // Reading stops at a read error as at the end; only the state tells them apart.
@@ -175,9 +281,10 @@ std::unique_ptr<NFile::ZFile> OpenForDecoding(const ZChar* path) {
 
 }  // namespace
 
-bool DecodeStream(std::istream& in, size_t sizeHint, ZText* text) {
+bool DecodeStream(std::istream& in, size_t sizeHint, ZText* text, std::vector<ZLineFound>* lines) {
   ZText decoded;
-  if (Decode(in, sizeHint, 0, &decoded, nullptr) == ZDecoded::kReadError) return false;
+  if (lines != nullptr) lines->clear();
+  if (Decode(in, sizeHint, 0, &decoded, nullptr, lines) == ZDecoded::kReadError) return false;
   text->swap(decoded);
   return true;
 }
@@ -188,15 +295,37 @@ bool DecodeInBlocks(std::istream& in, size_t blockUnits, ZText* text,
 }
 
 bool ReadDecodedBlocks(const ZChar* path, size_t blockUnits, ZText* text,
-                       const std::function<void(ZText*)>& onBlock) {
+                       const std::function<void(ZText*)>& onBlock, NLoadFailure::ZLoadOutcome* outcome) {
+  using NLoadFailure::ZLoadFailure;
+  NLoadFailure::ZLoadOutcome ignored;
+  NLoadFailure::ZLoadOutcome& result = outcome != nullptr ? *outcome : ignored;
+  result = NLoadFailure::ZLoadOutcome();
   const std::unique_ptr<NFile::ZFile> file = OpenForDecoding(path);
-  if (!file) return false;
+  if (!file) {
+    result.error = errno;
+    NFile::ZFileName name;
+    const bool named = path != nullptr && path[0] != 0 && NFile::ToFileName(path, &name);
+    result.failure = named ? ZLoadFailure::kNotOpened : ZLoadFailure::kNoFileName;
+    if (!named) result.error = 0;
+    return false;
+  }
   if (file->Kind() == NFile::ZFileKind::kDirectory || file->Kind() == NFile::ZFileKind::kCharacterDevice) {
+    result.failure = file->Kind() == NFile::ZFileKind::kDirectory ? ZLoadFailure::kDirectory
+                                                                  : ZLoadFailure::kCharacterDevice;
     LogNotAFile(file->Kind(), path);
     return false;
   }
   std::istream in(file.get());
-  return DecodeInBlocks(in, blockUnits, text, onBlock);
+  switch (Decode(in, 0, blockUnits, text, onBlock)) {
+    case ZDecoded::kReadError:
+      result = NLoadFailure::ZLoadOutcome{ZLoadFailure::kReadError, file->ReadError(), 0};
+      return false;
+    case ZDecoded::kNotConverted:
+      result.failure = ZLoadFailure::kNotDecoded;
+      return false;
+    default:
+      return true;
+  }
 }
 
 }  // namespace NReader

@@ -10,8 +10,11 @@
 #include <functional>
 #include <istream>
 #include <string>
+#include <vector>
 
 #include "Tavrel/Encoding.h"
+#include "Tavrel/LineFound.h"
+#include "Tavrel/LoadFailure.h"
 
 namespace NReader {
 
@@ -40,7 +43,8 @@ void DecodePairs(std::istream& in, bool bigEndian, ZText* text, size_t blockUnit
 // Decodes `in` from byte 0 into `text` as its mark says: line by line (UTF-8,
 // Windows-1252) or pair by pair (UTF-16); `sizeHint`, the bytes expected, sizes
 // buffers. Returns false, leaving `text` alone, when reading fails before the end.
-bool DecodeStream(std::istream& in, size_t sizeHint, ZText* text);
+// With `lines`, stores there each line of the stream as it was decoded.
+bool DecodeStream(std::istream& in, size_t sizeHint, ZText* text, std::vector<ZLineFound>* lines = nullptr);
 
 // Decodes `in` as DecodeStream does, handing the text on as it grows: whenever
 // `text` has grown by whole lines to at least `blockUnits` units, it calls
@@ -55,9 +59,11 @@ bool DecodeInBlocks(std::istream& in, size_t blockUnits, ZText* text,
 // unnamable path, or one that does not open for reading; and for a directory
 // or a character device, which is logged as "Cannot load a directory: " or
 // "Cannot load a character device: " and the path (a device such as a
-// terminal or /dev/zero may never end).
+// terminal or /dev/zero may never end). With `outcome`, stores there why it
+// returned false (kNone when it returned true).
 bool ReadDecodedBlocks(const ZChar* path, size_t blockUnits, ZText* text,
-                       const std::function<void(ZText*)>& onBlock);
+                       const std::function<void(ZText*)>& onBlock,
+                       NLoadFailure::ZLoadOutcome* outcome = nullptr);
 
 }  // namespace NReader
 

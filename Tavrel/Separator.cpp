@@ -16,6 +16,8 @@ constexpr unsigned kUnknownSeparatorReportLine = 408;
 
 }  // namespace
 
+int32_t Count() { return kCatalogueSize; }
+
 ZChar ForId(int32_t id) {
   if (id < 0 || id >= kCatalogueSize) {
     TAVREL_REPORT(FALSE, kUnknownIdReportLine);
@@ -34,9 +36,3 @@ int32_t IdOf(ZChar separator) {
 }
 
 }  // namespace NSeparator
-
-ZChar ZCSVTable::GetSeparator(int32_t id) { return NSeparator::ForId(id); }
-
-void ZCSVTable::SetSeparator(int32_t id) { mSeparator = GetSeparator(id); }
-
-int32_t ZCSVTable::GetSeparatorID() { return NSeparator::IdOf(mSeparator); }

@@ -7,6 +7,9 @@
 
 namespace NSeparator {
 
+// The number of characters in the catalogue; their IDs run from 0 to Count() - 1.
+int32_t Count();
+
 // The catalogue character for `id` (0 ",", 1 ";", 2 "|", 3 ":", 4 "#", 5 TAB).
 // Any other ID raises the report "FALSE" at line 381; if it returns, ";".
 ZChar ForId(int32_t id);

@@ -1,8 +1,10 @@
-// Cell storage, rows and columns, copying and the factory.
+// Cell storage, rows and columns, the separator, copying and the factory.
 
 #include <Tavrel/Tavrel.h>
 
 #include <utility>
+
+#include "Tavrel/Separator.h"
 
 namespace {
 
@@ -77,5 +79,11 @@ bool ZCSVTable::IsEmpty() { return mRows.empty(); }
 uint32_t ZCSVTable::MaxRows() { return static_cast<uint32_t>(mRows.size()); }
 
 uint32_t ZCSVTable::MaxColumns() { return mRows.empty() ? 0 : static_cast<uint32_t>(mRows.front()->size()); }
+
+ZChar ZCSVTable::GetSeparator(int32_t id) { return NSeparator::ForId(id); }
+
+void ZCSVTable::SetSeparator(int32_t id) { mSeparator = GetSeparator(id); }
+
+int32_t ZCSVTable::GetSeparatorID() { return NSeparator::IdOf(mSeparator); }
 
 ZCSVTable* CreateCSVTableObject() { return new ZCSVTable(); }

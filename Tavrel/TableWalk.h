@@ -103,6 +103,9 @@ class ZTableWalk {
 
   // Copies the values of the record not yet ended, so that the text they
   // point into may change. Values copied before are not copied again.
+  // The records walked so far, a refused one included.
+  uint64_t records() const { return mRecords; }
+
   void KeepFields() {
     for (; mKept < mFields.size(); ++mKept) {
       ZField& field = mFields[mKept];
@@ -141,6 +144,7 @@ class ZTableWalk {
 
   bool StoreRecord() {
     const bool stored = mTable->Record(mFields.data(), mFields.size());
+    ++mRecords;
     mFields.clear();
     mKept = 0;
     mScratchUsed = 0;
@@ -153,6 +157,7 @@ class ZTableWalk {
   size_t mKept = 0;            // mFields before it hold their own copies
   std::deque<ZText> mScratch;  // a deque never moves its strings
   size_t mScratchUsed = 0;
+  uint64_t mRecords = 0;
 };
 
 }  // namespace NTableWalk

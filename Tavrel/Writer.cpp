@@ -31,19 +31,6 @@ using NWriter::kBlockUnits;
 // and takes at most a block.
 const size_t kBufferUnits = 2 * kBlockUnits;
 
-// True when `path` ends in ".csv", ASCII letters compared in either case.
-bool EndsInCsv(const ZText& path) {
-  const ZText suffix = TAVREL_TEXT(".csv");
-  if (path.size() < suffix.size()) return false;
-  const size_t start = path.size() - suffix.size();
-  for (size_t i = 0; i < suffix.size(); ++i) {
-    ZChar unit = path[start + i];
-    if (unit >= 'A' && unit <= 'Z') unit += 'a' - 'A';
-    if (unit != suffix[i]) return false;
-  }
-  return true;
-}
-
 // True when the host stores a code unit low byte first, as the file does.
 // Compilers fold it to a constant.
 inline bool HostIsLittleEndian() {
@@ -260,6 +247,23 @@ class ZBlockWriter {
 
 namespace NWriter {
 
+namespace {
+
+// True when `path` ends in ".csv", ASCII letters compared in either case.
+bool EndsInCsv(const ZText& path) {
+  const ZText suffix = TAVREL_TEXT(".csv");
+  if (path.size() < suffix.size()) return false;
+  const size_t start = path.size() - suffix.size();
+  for (size_t i = 0; i < suffix.size(); ++i) {
+    ZChar unit = path[start + i];
+    if (unit >= 'A' && unit <= 'Z') unit += 'a' - 'A';
+    if (unit != suffix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 void EncodeTable(uint32_t rows, uint32_t columns, const ZRowCells& rowCells, std::ostream* out) {
   ZBlockWriter writer(out);
   writer.AppendUnit(kByteOrderMark);
@@ -271,22 +275,17 @@ void EncodeTable(uint32_t rows, uint32_t columns, const ZRowCells& rowCells, std
   writer.Flush();
 }
 
-}  // namespace NWriter
+ZText SavedName(const ZText& path) { return EndsInCsv(path) ? path : path + TAVREL_TEXT(".csv"); }
 
-bool ZCSVTable::Save(const ZChar* path) {
-  if (path == nullptr || path[0] == 0) return false;
-
-  ZText target(path);
-  if (!EndsInCsv(target)) target += TAVREL_TEXT(".csv");
-  // EncodeTable asks for a row's cells rows before it encodes them, and
-  // finding them takes the row object from memory: that one is fetched
-  // further ahead still.
-  const size_t kRowObjectsAhead = 8;
-  const auto rowCells = [this](uint32_t row) {
-    if (row + kRowObjectsAhead < mRows.size()) NKernels::Prefetch(mRows[row + kRowObjectsAhead].get());
-    return mRows[row]->data();
-  };
-  const uint32_t rows = MaxRows(), columns = MaxColumns();
-  return NFile::SaveFile(target,
-                         [&](std::ostream* out) { NWriter::EncodeTable(rows, columns, rowCells, out); });
+bool SaveTable(const ZText& path, uint32_t rows, uint32_t columns, const ZRowCells& rowCells,
+               NFile::ZSaveOutcome* outcome) {
+  if (path.empty()) {
+    if (outcome != nullptr) *outcome = NFile::ZSaveOutcome{NFile::ZSaveFailure::kNoFileName, 0, 0};
+    return false;
+  }
+  return NFile::SaveFile(
+      SavedName(path), [&](std::ostream* out) { EncodeTable(rows, columns, rowCells, out); },
+      NFile::RealSystem(), outcome);
 }
+
+}  // namespace NWriter

@@ -15,6 +15,8 @@
 #include <ostream>
 #include <string>
 
+#include "platform/File/SaveOutcome.h"
+
 namespace NWriter {
 
 // Units written at a time: writes of 256 KiB, aligned in the file. Larger
@@ -22,13 +24,24 @@ namespace NWriter {
 // process and costs a page fault, dear on some virtual machines.
 const size_t kBlockUnits = size_t(1) << 17;
 
-// The cells of row `row` of the table being encoded, as many as it has columns.
+// The cells of row `row` of the table being encoded, as many as it has
+// columns. EncodeTable is done with them before it asks for another row.
 typedef std::function<const ZText*(uint32_t row)> ZRowCells;
 
 // Writes to `out` the bytes of a table of `rows` rows of `columns` cells, those
 // of row r at rowCells(r). A failed write ends the walk after its row; the
 // state of `out` tells.
 void EncodeTable(uint32_t rows, uint32_t columns, const ZRowCells& rowCells, std::ostream* out);
+
+// The name Save writes to: `path`, with ".csv" appended unless it ends so,
+// ASCII letters compared in either case.
+ZText SavedName(const ZText& path);
+
+// Saves a table of `rows` rows of `columns` cells, found as EncodeTable
+// finds them, to SavedName(`path`) through NFile::SaveFile. Returns false for
+// an empty path and where SaveFile does; with `outcome`, stores there why.
+bool SaveTable(const ZText& path, uint32_t rows, uint32_t columns, const ZRowCells& rowCells,
+               NFile::ZSaveOutcome* outcome);
 
 }  // namespace NWriter
 

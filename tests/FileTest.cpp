@@ -6,6 +6,7 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -290,24 +291,35 @@ TEST(FileTest, SaveLeavesTheOldFileWholeWhateverFails) {
   using Call = ZFaultySystem;
   ScratchDirectory directory;
   const std::string oldBytes = Pattern(5000), newBytes = Pattern(1100000).substr(7);
+  using Failure = NFile::ZSaveFailure;
   struct Case {
     const char* what;
     std::function<bool(Call::ZCall)> fails;
     NFile::ZNotCreated notCreated;
     bool saved;
+    Failure failure;  // what the outcome tells, with the error number the failing call left
   };
   const Case cases[] = {
-      {"nothing fails", [](Call::ZCall) { return false; }, NFile::ZNotCreated::kFailed, true},
+      {"nothing fails", [](Call::ZCall) { return false; }, NFile::ZNotCreated::kFailed, true, Failure::kNone},
       {"no new file may be created: written in place", FailingThe(1, Call::kCreateNew),
-       NFile::ZNotCreated::kRefused, true},
-      {"the new file cannot be created", FailingThe(1, Call::kCreateNew), NFile::ZNotCreated::kFailed, false},
+       NFile::ZNotCreated::kRefused, true, Failure::kNone},
+      {"the new file cannot be created", FailingThe(1, Call::kCreateNew), NFile::ZNotCreated::kFailed, false,
+       Failure::kNotCreated},
       {"every name is taken", [](Call::ZCall call) { return call == Call::kCreateNew; },
-       NFile::ZNotCreated::kNameTaken, false},
-      {"the first write fails part way", FailingThe(1, Call::kWrite), NFile::ZNotCreated::kFailed, false},
-      {"the third write fails part way", FailingThe(3, Call::kWrite), NFile::ZNotCreated::kFailed, false},
-      {"the sync fails", FailingThe(1, Call::kSync), NFile::ZNotCreated::kFailed, false},
-      {"the close fails", FailingThe(1, Call::kClose), NFile::ZNotCreated::kFailed, false},
-      {"the rename fails", FailingThe(1, Call::kMoveOver), NFile::ZNotCreated::kFailed, false},
+       NFile::ZNotCreated::kNameTaken, false, Failure::kNotCreated},
+      {"the first write fails part way", FailingThe(1, Call::kWrite), NFile::ZNotCreated::kFailed, false,
+       Failure::kWriteFailed},
+      {"the third write fails part way", FailingThe(3, Call::kWrite), NFile::ZNotCreated::kFailed, false,
+       Failure::kWriteFailed},
+      {"the sync fails", FailingThe(1, Call::kSync), NFile::ZNotCreated::kFailed, false,
+       Failure::kSyncFailed},
+      {"the close fails", FailingThe(1, Call::kClose), NFile::ZNotCreated::kFailed, false,
+       Failure::kCloseFailed},
+      {"the rename fails", FailingThe(1, Call::kMoveOver), NFile::ZNotCreated::kFailed, false,
+       Failure::kNotMoved},
+      {"no new file may be created, nor the old one opened",
+       [](Call::ZCall call) { return call == Call::kCreateNew || call == Call::kOther; },
+       NFile::ZNotCreated::kRefused, false, Failure::kNotOpened},
   };
   const ZText path = directory.Path(TAVREL_TEXT("t.csv"));
   const std::string target = directory.Name() + "/t.csv";
@@ -320,8 +332,22 @@ TEST(FileTest, SaveLeavesTheOldFileWholeWhateverFails) {
   };
   for (const Case& c : cases) {
     directory.Write(TAVREL_TEXT("t.csv"), oldBytes);
-    ZFaultySystem system(c.fails, c.notCreated);
-    EXPECT_EQ(NFile::SaveFile(path, writeBlocks, system), c.saved) << c.what;
+    // The failing call leaves an error number, as the system's calls do.
+    const int kError = ENOSPC;
+    ZFaultySystem system(
+        [&c, kError](Call::ZCall call) {
+          if (!c.fails(call)) return false;
+          errno = kError;
+          return true;
+        },
+        c.notCreated);
+    NFile::ZSaveOutcome outcome;
+    EXPECT_EQ(NFile::SaveFile(path, writeBlocks, system, &outcome), c.saved) << c.what;
+    EXPECT_EQ(static_cast<int>(outcome.failure), static_cast<int>(c.failure)) << c.what;
+    EXPECT_EQ(outcome.error, c.saved ? 0 : kError) << c.what;
+    if (c.saved) {
+      EXPECT_EQ(outcome.bytes, newBytes.size()) << c.what;
+    }
     EXPECT_TRUE(NTableFiles::FileBytes(target) == (c.saved ? newBytes : oldBytes)) << c.what;
     EXPECT_EQ(SortedNames(directory.Name()), std::vector<std::string>{"t.csv"}) << c.what;
   }

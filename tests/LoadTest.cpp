@@ -17,6 +17,7 @@
 #include "Tavrel/BlockLoader.h"
 #include "Tavrel/Load.h"
 #include "Tavrel/Matcher.h"
+#include "platform/CodePage/Utf8.h"
 #include "tests/LoadOutcome.h"
 #include "tests/LogRecords.h"
 #include "tests/SplitTexts.h"
@@ -305,25 +306,13 @@ TEST(LoadTest, SixteenMebibyteQuotedJsonCell) {
 // `text` with each LF written as CR LF: UTF-8 after its mark, Windows-1252
 // (units below 0x100 only), or UTF-16 after its mark.
 std::string Utf8File(const ZText& text) {
-  std::string bytes = "\xEF\xBB\xBF";
-  for (size_t i = 0; i < text.size(); ++i) {
-    uint32_t code = text[i];
-    if (code >= 0xD800 && code < 0xDC00 && i + 1 < text.size())
-      code = 0x10000 + ((code - 0xD800) << 10) + (text[++i] - 0xDC00);
-    if (code == '\n') {
-      bytes += "\r\n";
-    } else if (code < 0x80) {
-      bytes += static_cast<char>(code);
-    } else if (code < 0x800) {
-      bytes += {static_cast<char>(0xC0 | code >> 6), static_cast<char>(0x80 | (code & 0x3F))};
-    } else if (code < 0x10000) {
-      bytes += {static_cast<char>(0xE0 | code >> 12), static_cast<char>(0x80 | (code >> 6 & 0x3F)),
-                static_cast<char>(0x80 | (code & 0x3F))};
-    } else {
-      bytes += {static_cast<char>(0xF0 | code >> 18), static_cast<char>(0x80 | (code >> 12 & 0x3F)),
-                static_cast<char>(0x80 | (code >> 6 & 0x3F)), static_cast<char>(0x80 | (code & 0x3F))};
-    }
+  ZText lines;
+  for (const ZChar unit : text) {
+    if (unit == '\n') lines += ZChar('\r');
+    lines += unit;
   }
+  std::string bytes = "\xEF\xBB\xBF";
+  NCodePage::AppendUtf8(lines.data(), lines.size(), NCodePage::ZUnpaired::kReplace, &bytes);
   return bytes;
 }
 

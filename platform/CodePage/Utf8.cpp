@@ -37,19 +37,25 @@ void AppendUtf8(char32_t c, std::string* out) {
 
 namespace {
 
+// The code unit at units[*at], and the one after it when they pair (only in
+// 16-bit units), as one code point; moves `*at` past them.
+template <class Unit>
+char32_t TakeCodePoint(const Unit* units, size_t count, size_t* at) {
+  const char32_t c = static_cast<char32_t>(units[(*at)++]);
+  if (sizeof(Unit) == 2 && IsHighSurrogate(c) && *at < count &&
+      IsLowSurrogate(static_cast<char32_t>(units[*at]))) {
+    return 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(units[(*at)++]) - 0xDC00);
+  }
+  return c;
+}
+
 // The two AppendUtf8 of text; pairs are joined only in 16-bit units.
 template <class Unit>
 bool AppendUnitsAsUtf8(const Unit* units, size_t count, ZUnpaired unpaired, std::string* out) {
   out->reserve(out->size() + count);
-  for (size_t i = 0; i < count; ++i) {
-    char32_t c = static_cast<char32_t>(units[i]);
-    const bool paired = sizeof(Unit) == 2 && IsHighSurrogate(c) && i + 1 < count &&
-                        IsLowSurrogate(static_cast<char32_t>(units[i + 1]));
-    if (paired) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(units[++i]) - 0xDC00);
-    } else if (unpaired == ZUnpaired::kRefuse && !IsScalarValue(c)) {
-      return false;
-    }
+  for (size_t at = 0; at < count;) {
+    const char32_t c = TakeCodePoint(units, count, &at);
+    if (unpaired == ZUnpaired::kRefuse && !IsScalarValue(c)) return false;
     AppendUtf8(c, out);
   }
   return true;
@@ -63,6 +69,10 @@ bool AppendUtf8(const char16_t* units, size_t count, ZUnpaired unpaired, std::st
 
 bool AppendUtf8(const wchar_t* units, size_t count, ZUnpaired unpaired, std::string* out) {
   return AppendUnitsAsUtf8(units, count, unpaired, out);
+}
+
+char32_t NextCodePoint(const ZChar* units, size_t count, size_t* at) {
+  return TakeCodePoint(units, count, at);
 }
 
 namespace {
@@ -100,6 +110,8 @@ class ZUnitWriter {
 
   // The caller has measured the output: it fits.
   void Put(char16_t unit) { *mOut++ = unit; }
+  // An ill-formed sequence, written as U+FFFD.
+  void IllFormed() {}
 
   // Copies the run of ASCII bytes at `in` (at least one byte) up to `end`, or
   // its first sixteen bytes; returns how many bytes it copied.
@@ -127,6 +139,7 @@ class ZUnitWriter {
 class ZUnitCounter {
  public:
   void Put(char16_t) { ++mCount; }
+  void IllFormed() {}
   size_t PutAscii(const unsigned char* in, const unsigned char* end) {
     size_t ascii = 1;
     while (in + ascii < end && in[ascii] < 0x80) ++ascii;
@@ -137,6 +150,25 @@ class ZUnitCounter {
 
  private:
   size_t mCount = 0;
+};
+
+// Appends to a text, noting whether any sequence was ill-formed.
+class ZTextAppender {
+ public:
+  explicit ZTextAppender(ZText* text) : mText(text) {}
+  void Put(char16_t unit) { mText->push_back(static_cast<ZChar>(unit)); }
+  void IllFormed() { mWellFormed = false; }
+  size_t PutAscii(const unsigned char* in, const unsigned char* end) {
+    size_t ascii = 1;
+    while (in + ascii < end && in[ascii] < 0x80) ++ascii;
+    mText->append(in, in + ascii);
+    return ascii;
+  }
+  bool wellFormed() const { return mWellFormed; }
+
+ private:
+  ZText* mText;
+  bool mWellFormed = true;
 };
 
 template <class Units>
@@ -183,7 +215,10 @@ void DecodeInto(const unsigned char* in, const unsigned char* const end, Units* 
       }
     }
     in = next;
-    if (!wellFormed) code = kReplacement;
+    if (!wellFormed) {
+      units->IllFormed();
+      code = kReplacement;
+    }
     if (code < 0x10000) {
       units->Put(static_cast<char16_t>(code));
     } else {
@@ -209,6 +244,13 @@ int32_t DecodeUtf8(const char* bytes, int32_t count, char16_t* out, int32_t capa
   ZUnitWriter writer(out, out + capacity);
   DecodeInto(in, in + count, &writer);
   return writer.Count();
+}
+
+bool AppendUtf16Strict(const char* bytes, size_t count, ZText* out) {
+  const auto* in = reinterpret_cast<const unsigned char*>(bytes);
+  ZTextAppender appender(out);
+  DecodeInto(in, in + count, &appender);
+  return appender.wellFormed();
 }
 
 }  // namespace NCodePage

@@ -3,6 +3,8 @@
 #ifndef TAVREL_PLATFORM_CODEPAGE_UTF8_H_
 #define TAVREL_PLATFORM_CODEPAGE_UTF8_H_
 
+#include <Tavrel/Char.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,6 +38,17 @@ bool AppendUtf8(const wchar_t* units, size_t count, ZUnpaired unpaired, std::str
 // code units than the input has bytes. Returns 0 when `count` or `capacity`
 // is not positive or the output does not fit: there is no partial result.
 int32_t DecodeUtf8(const char* bytes, int32_t count, char16_t* out, int32_t capacity);
+
+// Appends to `out` the UTF-16 form of the `count` bytes of UTF-8 at `bytes`.
+// Returns false when they are not well-formed UTF-8 (an ill-formed sequence,
+// a sequence cut short, a surrogate, an overlong form), `out` then partly
+// written: for names given on a command line, which must mean one text.
+bool AppendUtf16Strict(const char* bytes, size_t count, ZText* out);
+
+// The code point of the UTF-16 text `units` (`count` units) at `*at`, which
+// it moves past it: a surrogate pair is one code point, an unpaired surrogate
+// its own value (0xD800 to 0xDFFF).
+char32_t NextCodePoint(const ZChar* units, size_t count, size_t* at);
 
 }  // namespace NCodePage
 

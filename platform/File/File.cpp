@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -101,29 +102,45 @@ size_t BaseNameStart(const ZFileName& name) {
   return start;
 }
 
-bool SaveFile(const ZText& path, const ZWriteBytes& write, ZSystem& system) {
+bool SaveFile(const ZText& path, const ZWriteBytes& write, ZSystem& system, ZSaveOutcome* outcome) {
+  ZSaveOutcome ignored;
+  ZSaveOutcome& result = outcome != nullptr ? *outcome : ignored;
+  result = ZSaveOutcome();
+  // Records the failed step with the error number its call left.
+  const auto failed = [&result](ZSaveFailure failure) {
+    result.failure = failure;
+    result.error = errno;
+    return false;
+  };
   ZFileName name;
-  if (!ToFileName(path, &name)) return false;
+  if (path.empty() || !ToFileName(path, &name)) {
+    result.failure = ZSaveFailure::kNoFileName;
+    return false;
+  }
   const ZTarget target = system.FindTarget(name);
   if (target.way != ZTarget::kInPlace) {
     ZFileName temporary;
     ZNotCreated why;
+    errno = 0;
     const int descriptor =
         CreateTemporary(system, target.name, target.way == ZTarget::kReplace, &temporary, &why);
     if (descriptor >= 0) {
       // Declared first, so the file is closed before it is removed.
       ZRemovedUnlessKept removed(&system, temporary);
-      if (!ZFile(&system, descriptor).WriteAndClose(write, true) ||
-          !system.MoveOver(temporary, target.name)) {
-        return false;
-      }
+      result = ZFile(&system, descriptor).WriteAndClose(write, true);
+      if (result.failure != ZSaveFailure::kNone) return false;
+      errno = 0;
+      if (!system.MoveOver(temporary, target.name)) return failed(ZSaveFailure::kNotMoved);
       removed.Keep();
       return true;
     }
-    if (why != ZNotCreated::kRefused) return false;
+    if (why != ZNotCreated::kRefused) return failed(ZSaveFailure::kNotCreated);
   }
+  errno = 0;
   const int descriptor = system.OpenForWriting(name);
-  return descriptor >= 0 && ZFile(&system, descriptor).WriteAndClose(write, false);
+  if (descriptor < 0) return failed(ZSaveFailure::kNotOpened);
+  result = ZFile(&system, descriptor).WriteAndClose(write, false);
+  return result.failure == ZSaveFailure::kNone;
 }
 
 std::unique_ptr<ZFile> ZFile::OpenForReading(const ZText& path) {
@@ -140,6 +157,9 @@ ZFile::ZFile(ZSystem* system, int descriptor)
       mDescriptor(descriptor),
       mStatus(system->Status(descriptor)),
       mWriteFailed(false),
+      mWriteError(0),
+      mReadError(0),
+      mWritten(0),
       mReadBuffer(new char[kReadBufferBytes]) {
   setg(mReadBuffer.get(), mReadBuffer.get(), mReadBuffer.get());
 }
@@ -154,11 +174,22 @@ bool ZFile::Close() {
   return closed && !mWriteFailed;
 }
 
-bool ZFile::WriteAndClose(const ZWriteBytes& write, bool durable) {
+ZSaveOutcome ZFile::WriteAndClose(const ZWriteBytes& write, bool durable) {
   std::ostream out(this);
   write(&out);
-  const bool synced = !durable || (!mWriteFailed && mSystem->Sync(mDescriptor));
-  return Close() && synced;
+  ZSaveOutcome outcome;
+  if (mWriteFailed) {
+    outcome.failure = ZSaveFailure::kWriteFailed;
+    outcome.error = mWriteError;
+  } else if (durable) {
+    errno = 0;
+    if (!mSystem->Sync(mDescriptor)) outcome = ZSaveOutcome{ZSaveFailure::kSyncFailed, errno, 0};
+  }
+  errno = 0;
+  if (!Close() && outcome.failure == ZSaveFailure::kNone)
+    outcome = ZSaveOutcome{ZSaveFailure::kCloseFailed, errno, 0};
+  outcome.bytes = mWritten;
+  return outcome;
 }
 
 ZFile::int_type ZFile::underflow() {
@@ -202,17 +233,22 @@ std::streamsize ZFile::xsputn(const char* bytes, std::streamsize count) {
     const std::ptrdiff_t put =
         mSystem->Write(mDescriptor, bytes + written, static_cast<size_t>(count - written));
     if (put <= 0) {
+      mWriteError = put < 0 ? errno : 0;
       mWriteFailed = true;
       break;
     }
     written += put;
+    mWritten += static_cast<uint64_t>(put);
   }
   return written;
 }
 
 size_t ZFile::ReadSome(char* bytes, size_t count) {
   const std::ptrdiff_t got = mSystem->Read(mDescriptor, bytes, count);
-  if (got < 0) throw std::ios_base::failure("the file could not be read");
+  if (got < 0) {
+    mReadError = errno;
+    throw std::ios_base::failure("the file could not be read");
+  }
   return static_cast<size_t>(got);
 }
 

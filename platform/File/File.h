@@ -7,12 +7,15 @@
 #include <Tavrel/Char.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <ios>
 #include <memory>
 #include <ostream>
 #include <streambuf>
 #include <string>
+
+#include "platform/File/SaveOutcome.h"
 
 namespace NFile {
 
@@ -65,7 +68,11 @@ typedef std::function<void(std::ostream* out)> ZWriteBytes;
 // a reader fails at once), a device, a file with several names (each keeps
 // seeing the same file), and a file in a directory where the process may not
 // create one. A file that opening for writing refuses (read-only) is refused.
-bool SaveFile(const ZText& path, const ZWriteBytes& write, ZSystem& system = RealSystem());
+//
+// With `outcome`, stores there which step failed and the system's error
+// number for it, and the bytes written.
+bool SaveFile(const ZText& path, const ZWriteBytes& write, ZSystem& system = RealSystem(),
+              ZSaveOutcome* outcome = nullptr);
 
 // An open file as a stream buffer, for std::istream and std::ostream. Opening
 // never waits for a peer; reads and writes then wait as on any file. A read
@@ -92,6 +99,8 @@ class ZFile : public std::streambuf {
   size_t SizeHint() const { return mStatus.size; }
   // What the file was when it was opened.
   ZFileKind Kind() const { return mStatus.kind; }
+  // The system's error number (errno) of the last read that failed; 0 before any.
+  int ReadError() const { return mReadError; }
 
   // Closes the file. Returns false when a write failed or the close did (a
   // file system may report a full disk only then). Call it once.
@@ -108,13 +117,14 @@ class ZFile : public std::streambuf {
   std::streamsize xsputn(const char* bytes, std::streamsize count) override;
 
  private:
-  friend bool SaveFile(const ZText&, const ZWriteBytes&, ZSystem&);
+  friend bool SaveFile(const ZText&, const ZWriteBytes&, ZSystem&, ZSaveOutcome*);
 
   ZFile(ZSystem* system, int descriptor);
 
   // Writes to the file the bytes `write` puts into a stream, makes them
-  // durable when `durable`, and closes it. True when every step succeeded.
-  bool WriteAndClose(const ZWriteBytes& write, bool durable);
+  // durable when `durable`, and closes it. Returns the step that failed (the
+  // first), with its error number, and the bytes written.
+  ZSaveOutcome WriteAndClose(const ZWriteBytes& write, bool durable);
 
   // Reads at most `count` bytes into `bytes`; 0 at the end. Throws on a read error.
   size_t ReadSome(char* bytes, size_t count);
@@ -128,6 +138,9 @@ class ZFile : public std::streambuf {
   int mDescriptor;  // -1 once closed
   ZFileStatus mStatus;
   bool mWriteFailed;
+  int mWriteError;    // errno of the write that failed, 0 when none or it set none
+  int mReadError;     // errno of the last read that failed
+  uint64_t mWritten;  // bytes written
   std::unique_ptr<char[]> mReadBuffer;
 };
 

@@ -1,0 +1,74 @@
+// The parts of the tools' interface that ask the library's own rules: the
+// lines Load read, the name and bytes Save writes, the separator catalogue,
+// and UTF-16 and UTF-8.
+
+#include <algorithm>
+
+#include "Tavrel/Inspect.h"
+#include "Tavrel/Separator.h"
+#include "Tavrel/Writer.h"
+#include "platform/CodePage/Utf8.h"
+
+namespace NInspect {
+
+namespace {
+
+// Rows SaveTable keeps copies of: more than EncodeTable asks for ahead of the
+// row it encodes, so that each row is copied once.
+const uint32_t kCopiedRows = 16;
+
+}  // namespace
+
+size_t LineOf(const std::vector<ZLine>& lines, size_t position) {
+  const auto after = std::upper_bound(lines.begin(), lines.end(), position,
+                                      [](size_t at, const ZLine& line) { return at < line.textStart; });
+  return after == lines.begin() ? 0 : static_cast<size_t>(after - lines.begin()) - 1;
+}
+
+ZText SavedName(const ZText& path) { return NWriter::SavedName(path); }
+
+ZSaveOutcome SaveTable(ZCSVTable& table, const ZText& path) {
+  const uint32_t rows = table.MaxRows(), columns = table.MaxColumns();
+  std::vector<std::vector<ZText>> copies(kCopiedRows, std::vector<ZText>(columns));
+  std::vector<uint32_t> copied(kCopiedRows, rows);  // the row each copy holds; `rows` for none
+  const auto rowCells = [&](uint32_t row) {
+    const uint32_t slot = row % kCopiedRows;
+    if (copied[slot] != row) {
+      for (uint32_t column = 0; column < columns; ++column) copies[slot][column] = table.Get(row, column);
+      copied[slot] = row;
+    }
+    return copies[slot].data();
+  };
+  ZSaveOutcome outcome;
+  NWriter::SaveTable(path, rows, columns, rowCells, &outcome);
+  return outcome;
+}
+
+int32_t SeparatorCount() { return NSeparator::Count(); }
+
+ZChar SeparatorOf(int32_t id) { return NSeparator::ForId(id); }
+
+bool Utf16FromUtf8(const std::string& bytes, ZText* text) {
+  text->clear();
+  return NCodePage::AppendUtf16Strict(bytes.data(), bytes.size(), text);
+}
+
+std::string Utf8Of(const ZChar* units, size_t count) {
+  std::string bytes;
+  NCodePage::AppendUtf8(units, count, NCodePage::ZUnpaired::kReplace, &bytes);
+  return bytes;
+}
+
+std::string Utf8Of(const std::u32string& codePoints) {
+  std::string bytes;
+  for (const char32_t codePoint : codePoints) NCodePage::AppendUtf8(codePoint, &bytes);
+  return bytes;
+}
+
+std::u32string CodePoints(const ZChar* units, size_t count) {
+  std::u32string codePoints;
+  for (size_t at = 0; at < count;) codePoints.push_back(NCodePage::NextCodePoint(units, count, &at));
+  return codePoints;
+}
+
+}  // namespace NInspect
