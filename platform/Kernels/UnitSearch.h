@@ -56,13 +56,6 @@ inline uint32_t MatchMask(__m128i units, ZChar a, ZChar b, ZChar c) {
 inline __m128i Load(const ZChar* units) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(units)); }
 #endif
 
-// The first position in [from, length) holding `a`, `b` or `c`, or
-// `length`, one unit at a time: the ends that both bodies of FindAny leave.
-inline size_t FindAnyOneByOne(const ZChar* text, size_t from, size_t length, ZChar a, ZChar b, ZChar c) {
-  while (from < length && text[from] != a && text[from] != b && text[from] != c) ++from;
-  return from;
-}
-
 }  // namespace internal
 
 // How many units MarkAny marks at once.
@@ -79,7 +72,8 @@ inline size_t FindAny(const ZChar* text, size_t from, size_t length, ZChar a, ZC
     const uint64_t hits = MatchLanes(lanes, a) | MatchLanes(lanes, b) | MatchLanes(lanes, c);
     if (hits != 0) return from + static_cast<size_t>(TrailingZeros(hits)) / 16;
   }
-  return FindAnyOneByOne(text, from, length, a, b, c);
+  while (from < length && text[from] != a && text[from] != b && text[from] != c) ++from;
+  return from;
 }
 
 // True when any of the eight units in `first` and `last`, four in each as they
@@ -127,7 +121,8 @@ inline size_t FindAny(const ZChar* text, size_t from, size_t length, ZChar a, ZC
     const uint32_t mask = MatchMask(Load(text + from), a, b, c);
     if (mask != 0) return from + static_cast<size_t>(TrailingZeros(mask)) / 2;
   }
-  return FindAnyOneByOne(text, from, length, a, b, c);
+  while (from < length && text[from] != a && text[from] != b && text[from] != c) ++from;
+  return from;
 }
 
 inline bool HoldsAny(uint64_t first, uint64_t last, ZChar a, ZChar b) {
