@@ -87,10 +87,10 @@ case "${1:-run}" in
     ctest --test-dir build-test -j"$jobs" --output-on-failure
     # Every body of the kernels, SSE2 and portable, is compiled and tested in
     # build-test above (tests/KernelBodies.h), and the portable bodies touch no
-    # memory that the SSE2 ones leave alone, so a second sanitizer build running every test through
-    # the portable bodies doubled this command's time for no check of its own
-    # (on two shared cores: 940 s of processor time to build, 7 minutes of
-    # tests; the library alone, 45 s).
+    # memory that the SSE2 ones leave alone, so a second sanitizer build
+    # running every test through the portable bodies doubled this command's
+    # time for no check of its own (on two shared cores: 940 s of processor
+    # time to build, 7 minutes of tests; the library alone, 45 s).
     # What TAVREL_PORTABLE_KERNELS changes is only which bodies the library
     # calls: a Release build of the library with it checks that it compiles.
     cmake -S . -B build-portable -DCMAKE_BUILD_TYPE=Release -DTAVREL_PORTABLE_KERNELS=ON \
