@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # ./build.sh run   installs what is missing, builds, and shows a bundled sample with the tavrel tool
 # ./build.sh test  installs what is missing, checks the sources' format, builds with sanitizers, and runs
-#                  every test
+#                  every test (each kernel's SSE2 and portable bodies); builds the library on the
+#                  portable kernels
 # ./build.sh windows  installs what is missing, cross-builds the 32-bit Windows DLLs, and runs
 #                     their tests under Wine (under qemu where the kernel refuses 32-bit programs;
 #                     from a 64-bit build where neither runs them)
@@ -84,13 +85,18 @@ case "${1:-run}" in
     cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_SANITIZE=ON
     cmake --build build-test -j"$jobs"
     ctest --test-dir build-test -j"$jobs" --output-on-failure
-    # The tests again through the portable kernels, which builds for processors
-    # without SSE2 take. Hosts that build or install a Tavrel of their own
-    # (subproject, package.*) and the example host have nothing to add here.
-    cmake -S . -B build-test-portable -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVREL_SANITIZE=ON \
-      -DTAVREL_PORTABLE_KERNELS=ON -DTAVREL_INSTALL=OFF -DTAVREL_BUILD_EXAMPLES=OFF
-    cmake --build build-test-portable -j"$jobs"
-    ctest --test-dir build-test-portable -j"$jobs" --output-on-failure --exclude-regex '^subproject$'
+    # Every body of the kernels, SSE2 and portable, is compiled and tested in
+    # build-test above (tests/KernelBodies.h), and the portable bodies touch no
+    # memory that the SSE2 ones leave alone, so a second sanitizer build
+    # running every test through the portable bodies doubled this command's
+    # time for no check of its own (on two shared cores: 940 s of processor
+    # time to build, 7 minutes of tests; the library alone, 45 s).
+    # What TAVREL_PORTABLE_KERNELS changes is only which bodies the library
+    # calls: a Release build of the library with it checks that it compiles.
+    cmake -S . -B build-portable -DCMAKE_BUILD_TYPE=Release -DTAVREL_PORTABLE_KERNELS=ON \
+      -DTAVREL_BUILD_TESTS=OFF -DTAVREL_BUILD_EXAMPLES=OFF -DTAVREL_BUILD_TOOLS=OFF -DTAVREL_BUILD_FUZZERS=OFF \
+      -DTAVREL_INSTALL=OFF >/dev/null
+    cmake --build build-portable --target Tavrel -j"$jobs"
     ;;
   windows)
     if /usr/lib/wine/wine --version >/dev/null 2>&1; then

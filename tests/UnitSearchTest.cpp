@@ -6,7 +6,16 @@
 #include <iterator>
 #include <string>
 
+#include "tests/KernelBodies.h"
+
 namespace {
+
+using NKernelBodies::ZKernelBodies;
+
+// Each test runs once for each set of bodies the build has.
+class UnitSearchTest : public ::testing::TestWithParam<ZKernelBodies> {};
+
+TAVREL_TEST_EVERY_KERNEL_BODY(UnitSearchTest);
 
 struct Targets {
   const char* name;
@@ -36,7 +45,7 @@ ZText NearMisses(size_t length) {
 // Texts of every length up to five groups of eight units, with a target at
 // each place (the others near misses), searched from every start: the search
 // goes eight (SSE2) or four (portable) units at a time, then one at a time.
-TEST(UnitSearchTest, FindAnyFindsTheFirstTargetFromEveryStart) {
+TEST_P(UnitSearchTest, FindAnyFindsTheFirstTargetFromEveryStart) {
   for (const Targets& t : kTargets) {
     for (size_t length = 0; length <= 40; ++length) {
       for (size_t at = 0; at <= length; ++at) {
@@ -48,7 +57,7 @@ TEST(UnitSearchTest, FindAnyFindsTheFirstTargetFromEveryStart) {
           if (later < length) text[later] = t.c;
           for (size_t from = 0; from <= length; ++from) {
             const size_t expected = from <= at ? at : (later < length && from <= later ? later : length);
-            EXPECT_EQ(NKernels::FindAny(text.data(), from, length, t.a, t.b, t.c), expected)
+            EXPECT_EQ(GetParam().mFindAny(text.data(), from, length, t.a, t.b, t.c), expected)
                 << t.name << ": length " << length << ", target " << target << " at " << at << ", from "
                 << from;
           }
@@ -66,14 +75,14 @@ uint64_t Word(const ZChar (&units)[4]) {
 }
 
 // A target in each of the eight places of the two words, and none.
-TEST(UnitSearchTest, HoldsAnyFindsATargetInEitherWord) {
+TEST_P(UnitSearchTest, HoldsAnyFindsATargetInEitherWord) {
   for (const Targets& t : kTargets) {
     for (const ZChar target : {t.a, t.b}) {
       for (size_t at = 0; at <= 8; ++at) {
         ZChar units[2][4];
         for (size_t i = 0; i < 8; ++i)
           units[i / 4][i % 4] = i == at ? target : kNearMisses[(i + at) % std::size(kNearMisses)];
-        EXPECT_EQ(NKernels::HoldsAny(Word(units[0]), Word(units[1]), t.a, t.b), at < 8)
+        EXPECT_EQ(GetParam().mHoldsAny(Word(units[0]), Word(units[1]), t.a, t.b), at < 8)
             << t.name << ": target " << target << " at " << at;
       }
     }
@@ -82,20 +91,20 @@ TEST(UnitSearchTest, HoldsAnyFindsATargetInEitherWord) {
 
 // A target at each place of a window, alone or with every unit from there
 // on: each marks its own bit, and near misses mark none.
-TEST(UnitSearchTest, MarkAnyMarksExactlyTheTargetsOfAWindow) {
+TEST_P(UnitSearchTest, MarkAnyMarksExactlyTheTargetsOfAWindow) {
   const size_t window = NKernels::kMarkedUnits;
   ASSERT_EQ(window, 64u);
   for (const Targets& t : kTargets) {
     const ZChar targets[] = {t.a, t.b, t.c};
-    EXPECT_EQ(NKernels::MarkAny(NearMisses(window).data(), t.a, t.b, t.c), 0u) << t.name;
+    EXPECT_EQ(GetParam().mMarkAny(NearMisses(window).data(), t.a, t.b, t.c), 0u) << t.name;
     for (size_t at = 0; at < window; ++at) {
       ZText alone = NearMisses(window);
       alone[at] = targets[at % 3];
-      EXPECT_EQ(NKernels::MarkAny(alone.data(), t.a, t.b, t.c), uint64_t(1) << at)
+      EXPECT_EQ(GetParam().mMarkAny(alone.data(), t.a, t.b, t.c), uint64_t(1) << at)
           << t.name << ": target at " << at;
       ZText fromThere = NearMisses(window);
       for (size_t i = at; i < window; ++i) fromThere[i] = targets[i % 3];
-      EXPECT_EQ(NKernels::MarkAny(fromThere.data(), t.a, t.b, t.c), ~uint64_t(0) << at)
+      EXPECT_EQ(GetParam().mMarkAny(fromThere.data(), t.a, t.b, t.c), ~uint64_t(0) << at)
           << t.name << ": targets from " << at;
     }
   }
@@ -103,24 +112,25 @@ TEST(UnitSearchTest, MarkAnyMarksExactlyTheTargetsOfAWindow) {
 
 // Every unit from U+0100 up is wide and every unit below narrow, whatever
 // its neighbours: units at the edges of the byte ranges, at each place.
-TEST(UnitSearchTest, MarkWideMarksExactlyTheUnitsFromU0100Up) {
+TEST_P(UnitSearchTest, MarkWideMarksExactlyTheUnitsFromU0100Up) {
   const size_t window = NKernels::kMarkedUnits;
   const ZChar narrow[] = {0x0000, 0x0001, 0x0022, 0x007F, 0x0080, 0x00FF};
   const ZChar wide[] = {0x0100, 0x01FF, 0x7FFF, 0x8000, 0xFF00, 0xFFFF, 0xD800};
   for (const ZChar background : narrow) {
-    EXPECT_EQ(NKernels::MarkWide(ZText(window, background).data()), 0u) << background;
+    EXPECT_EQ(GetParam().mMarkWide(ZText(window, background).data()), 0u) << background;
     for (size_t at = 0; at < window; ++at) {
       ZText text(window, background);
       text[at] = wide[at % std::size(wide)];
-      EXPECT_EQ(NKernels::MarkWide(text.data()), uint64_t(1) << at) << background << ", wide at " << at;
+      EXPECT_EQ(GetParam().mMarkWide(text.data()), uint64_t(1) << at) << background << ", wide at " << at;
     }
   }
   for (const ZChar background : wide) {
-    EXPECT_EQ(NKernels::MarkWide(ZText(window, background).data()), ~uint64_t(0)) << background;
+    EXPECT_EQ(GetParam().mMarkWide(ZText(window, background).data()), ~uint64_t(0)) << background;
     for (size_t at = 0; at < window; ++at) {
       ZText text(window, background);
       text[at] = narrow[at % std::size(narrow)];
-      EXPECT_EQ(NKernels::MarkWide(text.data()), ~(uint64_t(1) << at)) << background << ", narrow at " << at;
+      EXPECT_EQ(GetParam().mMarkWide(text.data()), ~(uint64_t(1) << at))
+          << background << ", narrow at " << at;
     }
   }
 }

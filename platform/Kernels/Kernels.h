@@ -1,8 +1,10 @@
-// Which kernels this build compiles, and the compiler-specific operations they
-// and the library use: bit scans and prefetch. The kernels are the few loops
-// that run over every unit of a file (UnitSearch.h, Ascii.h); each has an SSE2
-// body and a portable one beside it, and TAVREL_KERNELS_SSE2, set here alone,
-// chooses between them.
+// Which kernels this build compiles and which of them the library calls, and
+// the compiler-specific operations they and the library use: bit scans and
+// prefetch. The kernels are the few loops that run over every unit of a file
+// (UnitSearch.h, Ascii.h); each has a portable body, in NKernels::NPortable,
+// and where the compiler targets SSE2 an SSE2 body as well, in
+// NKernels::NSse2. The tests run every body the build has; the library calls
+// the ones named NKernels::FindAny and so on, chosen below.
 
 #ifndef TAVREL_PLATFORM_KERNELS_KERNELS_H_
 #define TAVREL_PLATFORM_KERNELS_KERNELS_H_
@@ -11,10 +13,8 @@
 
 // SSE2 wherever the compiler targets it: GCC and clang say so with __SSE2__,
 // Microsoft's compiler with _M_X64 (every x64 processor has it) or, for x86,
-// _M_IX86_FP of 2 (/arch:SSE2 and above). TAVREL_PORTABLE_KERNELS (the CMake
-// option of that name) takes the portable bodies even then, to test them.
-#if !defined(TAVREL_PORTABLE_KERNELS) && \
-    (defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2))
+// _M_IX86_FP of 2 (/arch:SSE2 and above).
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
 #define TAVREL_KERNELS_SSE2 1
 #include <emmintrin.h>
 #else
@@ -33,8 +33,27 @@
 
 namespace NKernels {
 
-// The kernels this build compiles, "SSE2" or "portable".
-inline constexpr const char* kKernelsName = TAVREL_KERNELS_SSE2 ? "SSE2" : "portable";
+namespace NPortable {
+// The name of these bodies, for the tests' messages.
+inline constexpr const char* kName = "portable";
+}  // namespace NPortable
+
+#if TAVREL_KERNELS_SSE2
+namespace NSse2 {
+// The name of these bodies, for the tests' messages.
+inline constexpr const char* kName = "SSE2";
+}  // namespace NSse2
+#endif
+
+// The bodies the library calls, as NKernels::FindAny and so on (and their
+// name as NKernels::kName): the SSE2 ones where the build has them, unless
+// TAVREL_PORTABLE_KERNELS (the CMake option of that name) asks for the
+// portable ones. The calls compile as if the chosen bodies were written here.
+#if TAVREL_KERNELS_SSE2 && !defined(TAVREL_PORTABLE_KERNELS)
+using namespace NSse2;
+#else
+using namespace NPortable;
+#endif
 
 // The position of the lowest set bit of `bits`, which must not be 0.
 inline int TrailingZeros(uint32_t bits) {

@@ -1,6 +1,7 @@
 // Searches for a few UTF-16 code units, shared by the record scanner, Load and
 // Save: eight units at a time with SSE2, four in a 64-bit word in the portable
-// bodies (see Kernels.h for the choice).
+// bodies (see Kernels.h for which the library calls). Both bodies of each
+// search give the same result on every input.
 
 #ifndef TAVREL_PLATFORM_KERNELS_UNITSEARCH_H_
 #define TAVREL_PLATFORM_KERNELS_UNITSEARCH_H_
@@ -57,22 +58,20 @@ inline __m128i Load(const ZChar* units) { return _mm_loadu_si128(reinterpret_cas
 
 }  // namespace internal
 
+// How many units MarkAny marks at once.
+constexpr size_t kMarkedUnits = 64;
+
+namespace NPortable {
+
 // The first position in [from, length) holding `a`, `b` or `c` (repeat one to
 // look for fewer), or `length`.
 inline size_t FindAny(const ZChar* text, size_t from, size_t length, ZChar a, ZChar b, ZChar c) {
   using namespace internal;
-#if TAVREL_KERNELS_SSE2
-  for (; from + 8 <= length; from += 8) {
-    const uint32_t mask = MatchMask(Load(text + from), a, b, c);
-    if (mask != 0) return from + static_cast<size_t>(TrailingZeros(mask)) / 2;
-  }
-#else
   for (; from + 4 <= length; from += 4) {
     const uint64_t lanes = Lanes(text + from);
     const uint64_t hits = MatchLanes(lanes, a) | MatchLanes(lanes, b) | MatchLanes(lanes, c);
     if (hits != 0) return from + static_cast<size_t>(TrailingZeros(hits)) / 16;
   }
-#endif
   while (from < length && text[from] != a && text[from] != b && text[from] != c) ++from;
   return from;
 }
@@ -81,50 +80,23 @@ inline size_t FindAny(const ZChar* text, size_t from, size_t length, ZChar a, ZC
 // lie in memory, is `a` or `b`. Whatever the host's byte order.
 inline bool HoldsAny(uint64_t first, uint64_t last, ZChar a, ZChar b) {
   using namespace internal;
-#if TAVREL_KERNELS_SSE2
-  return MatchMask(_mm_set_epi64x(static_cast<long long>(last), static_cast<long long>(first)), a, b, b) != 0;
-#else
   return (MatchLanes(first, a) | MatchLanes(first, b) | MatchLanes(last, a) | MatchLanes(last, b)) != 0;
-#endif
 }
-
-// How many units MarkAny marks at once.
-constexpr size_t kMarkedUnits = 64;
 
 // Bit i set where unit i of the kMarkedUnits at `units` is `a`, `b` or `c`.
 inline uint64_t MarkAny(const ZChar* units, ZChar a, ZChar b, ZChar c) {
   using namespace internal;
   uint64_t marks = 0;
-#if TAVREL_KERNELS_SSE2
-  for (size_t sixteen = 0; sixteen < kMarkedUnits; sixteen += 16) {
-    // Each unit's 0 or FFFF packs to one byte, so to one bit of the mask.
-    const __m128i lanes = _mm_packs_epi16(MatchUnits(Load(units + sixteen), a, b, c),
-                                          MatchUnits(Load(units + sixteen + 8), a, b, c));
-    marks |= uint64_t(static_cast<uint16_t>(_mm_movemask_epi8(lanes))) << sixteen;
-  }
-#else
   for (size_t four = 0; four < kMarkedUnits; four += 4) {
     const uint64_t lanes = Lanes(units + four);
     marks |= LaneBits(MatchLanes(lanes, a) | MatchLanes(lanes, b) | MatchLanes(lanes, c)) << four;
   }
-#endif
   return marks;
 }
 
 // Bit i set where unit i of the kMarkedUnits at `units` is U+0100 or above.
 inline uint64_t MarkWide(const ZChar* units) {
   using namespace internal;
-#if TAVREL_KERNELS_SSE2
-  const __m128i zero = _mm_setzero_si128();
-  uint64_t narrow = 0;
-  for (size_t sixteen = 0; sixteen < kMarkedUnits; sixteen += 16) {
-    // FFFF where a unit's high byte is zero, packed to one bit a unit.
-    const __m128i high = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_srli_epi16(Load(units + sixteen), 8), zero),
-                                         _mm_cmpeq_epi16(_mm_srli_epi16(Load(units + sixteen + 8), 8), zero));
-    narrow |= uint64_t(static_cast<uint16_t>(_mm_movemask_epi8(high))) << sixteen;
-  }
-  return ~narrow;
-#else
   const uint64_t highBytes = 0xFF00FF00FF00FF00;
   const uint64_t lows = 0x7FFF7FFF7FFF7FFF;
   uint64_t wide = 0;
@@ -134,8 +106,57 @@ inline uint64_t MarkWide(const ZChar* units) {
     wide |= LaneBits((((high & lows) + lows) | high) & ~lows) << four;
   }
   return wide;
-#endif
 }
+
+}  // namespace NPortable
+
+#if TAVREL_KERNELS_SSE2
+// The same searches, eight units to a register; their contracts are the
+// portable bodies'.
+namespace NSse2 {
+
+inline size_t FindAny(const ZChar* text, size_t from, size_t length, ZChar a, ZChar b, ZChar c) {
+  using namespace internal;
+  for (; from + 8 <= length; from += 8) {
+    const uint32_t mask = MatchMask(Load(text + from), a, b, c);
+    if (mask != 0) return from + static_cast<size_t>(TrailingZeros(mask)) / 2;
+  }
+  while (from < length && text[from] != a && text[from] != b && text[from] != c) ++from;
+  return from;
+}
+
+inline bool HoldsAny(uint64_t first, uint64_t last, ZChar a, ZChar b) {
+  using namespace internal;
+  return MatchMask(_mm_set_epi64x(static_cast<long long>(last), static_cast<long long>(first)), a, b, b) != 0;
+}
+
+inline uint64_t MarkAny(const ZChar* units, ZChar a, ZChar b, ZChar c) {
+  using namespace internal;
+  uint64_t marks = 0;
+  for (size_t sixteen = 0; sixteen < kMarkedUnits; sixteen += 16) {
+    // Each unit's 0 or FFFF packs to one byte, so to one bit of the mask.
+    const __m128i lanes = _mm_packs_epi16(MatchUnits(Load(units + sixteen), a, b, c),
+                                          MatchUnits(Load(units + sixteen + 8), a, b, c));
+    marks |= uint64_t(static_cast<uint16_t>(_mm_movemask_epi8(lanes))) << sixteen;
+  }
+  return marks;
+}
+
+inline uint64_t MarkWide(const ZChar* units) {
+  using namespace internal;
+  const __m128i zero = _mm_setzero_si128();
+  uint64_t narrow = 0;
+  for (size_t sixteen = 0; sixteen < kMarkedUnits; sixteen += 16) {
+    // FFFF where a unit's high byte is zero, packed to one bit a unit.
+    const __m128i high = _mm_packs_epi16(_mm_cmpeq_epi16(_mm_srli_epi16(Load(units + sixteen), 8), zero),
+                                         _mm_cmpeq_epi16(_mm_srli_epi16(Load(units + sixteen + 8), 8), zero));
+    narrow |= uint64_t(static_cast<uint16_t>(_mm_movemask_epi8(high))) << sixteen;
+  }
+  return ~narrow;
+}
+
+}  // namespace NSse2
+#endif
 
 }  // namespace NKernels
 
