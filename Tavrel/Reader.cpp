@@ -312,7 +312,8 @@ bool ReadDecodedBlocks(const ZChar* path, size_t blockUnits, ZText* text,
   if (file->Kind() == NFile::ZFileKind::kDirectory || file->Kind() == NFile::ZFileKind::kCharacterDevice) {
     result.failure = file->Kind() == NFile::ZFileKind::kDirectory ? ZLoadFailure::kDirectory
                                                                   : ZLoadFailure::kCharacterDevice;
-    LogNotAFile(file->Kind(), path);
+    // A caller that takes the outcome says why itself.
+    if (outcome == nullptr) LogNotAFile(file->Kind(), path);
     return false;
   }
   std::istream in(file.get());

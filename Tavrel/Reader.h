@@ -60,7 +60,7 @@ bool DecodeInBlocks(std::istream& in, size_t blockUnits, ZText* text,
 // or a character device, which is logged as "Cannot load a directory: " or
 // "Cannot load a character device: " and the path (a device such as a
 // terminal or /dev/zero may never end). With `outcome`, stores there why it
-// returned false (kNone when it returned true).
+// returned false (kNone when it returned true) and logs nothing.
 bool ReadDecodedBlocks(const ZChar* path, size_t blockUnits, ZText* text,
                        const std::function<void(ZText*)>& onBlock,
                        NLoadFailure::ZLoadOutcome* outcome = nullptr);

@@ -34,7 +34,7 @@ std::string Shown(const std::vector<ZFinding>& findings) {
   for (const ZFinding& finding : findings) {
     out += std::to_string(finding.line) + " " +
            (finding.hasCell ? std::to_string(finding.row) + "," + std::to_string(finding.column) : "-") +
-           " " + finding.message + " [" + NTool::ToUtf8(finding.excerpt) + "]\n";
+           " " + finding.message + " [" + NInspect::Utf8Of(finding.excerpt) + "]\n";
   }
   return out;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Tavrel/Inspect.h"
 #include "Text.h"
 
 namespace {
@@ -193,8 +194,8 @@ TEST(OutputTest, PrintGridAlignsByDisplayWidth) {
 // The terminal columns that the UTF-8 line `line` takes.
 int DisplayWidthOf(const std::string& line) {
   ZText wide;
-  EXPECT_TRUE(NTool::FromUtf8(line, &wide)) << line;
-  return NTool::DisplayWidth(NTool::CodePoints(wide.c_str()));
+  EXPECT_TRUE(NInspect::Utf16FromUtf8(line, &wide)) << line;
+  return NTool::DisplayWidth(NInspect::CodePoints(wide.data(), wide.size()));
 }
 
 // The lines of `text`, without their line feeds.

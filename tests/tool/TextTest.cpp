@@ -4,9 +4,11 @@
 
 #include <string>
 
+#include "Tavrel/Inspect.h"
+
 namespace {
 
-// The width and conversion functions need a UTF-8 locale, as in the tool.
+// The width functions need a UTF-8 locale, as in the tool.
 class ZUtf8Locale : public ::testing::Environment {
  public:
   void SetUp() override { ASSERT_TRUE(NTool::UseUtf8Locale()); }
@@ -14,60 +16,7 @@ class ZUtf8Locale : public ::testing::Environment {
 ::testing::Environment* const kUtf8Locale = ::testing::AddGlobalTestEnvironment(new ZUtf8Locale);
 
 // Shows a code-point string in failure messages.
-std::string Shown(const std::u32string& text) { return NTool::ToUtf8(text); }
-
-TEST(TextTest, CodePointsJoinSurrogatePairsAndKeepUnpairedOnes) {
-  struct Case {
-    ZText text;
-    std::u32string expected;
-  };
-  const Case cases[] = {
-      {TAVREL_TEXT(""), U""},
-      {TAVREL_TEXT("aé"), U"aé"},
-      {ZText{0xD83D, 0xDE00}, U"\U0001F600"},
-      {ZText{0xD800, 'a'}, std::u32string{0xD800, 'a'}},
-      {ZText{'a', 0xD800}, std::u32string{'a', 0xD800}},
-      {ZText{0xDC00, 0xD800}, std::u32string{0xDC00, 0xD800}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(NTool::CodePoints(c.text.c_str()), c.expected) << Shown(c.expected);
-  }
-}
-
-TEST(TextTest, ToUtf8EncodesAndReplacesUnpairedSurrogates) {
-  struct Case {
-    std::u32string text;
-    std::string expected;
-  };
-  const Case cases[] = {
-      {U"a", "a"},
-      {U"é", "\xC3\xA9"},
-      {U"\U0001F600", "\xF0\x9F\x98\x80"},
-      {std::u32string{0xD800}, "\xEF\xBF\xBD"},
-      {std::u32string{0x110000}, "\xEF\xBF\xBD"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(NTool::ToUtf8(c.text), c.expected) << c.expected;
-}
-
-TEST(TextTest, FromUtf8MakesUtf16AndRefusesMalformedBytes) {
-  struct Case {
-    std::string text;
-    bool ok;
-    ZText expected;
-  };
-  const Case cases[] = {
-      {"", true, TAVREL_TEXT("")},          {"dir/a.csv", true, TAVREL_TEXT("dir/a.csv")},
-      {"\xC3\xA9", true, TAVREL_TEXT("é")}, {"\xF0\x9F\x98\x80", true, ZText{0xD83D, 0xDE00}},
-      {"\xFF", false, TAVREL_TEXT("")},     {"a\xC3", false, TAVREL_TEXT("")},
-  };
-  for (const Case& c : cases) {
-    ZText out;
-    EXPECT_EQ(NTool::FromUtf8(c.text, &out), c.ok) << c.text;
-    if (c.ok) {
-      EXPECT_EQ(out, c.expected) << c.text;
-    }
-  }
-}
+std::string Shown(const std::u32string& text) { return NInspect::Utf8Of(text); }
 
 TEST(TextTest, OneLineEscapesWhatATerminalCannotShow) {
   struct Case {

@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
-#include "LineEnds.h"
 #include "Separators.h"
 #include "Tavrel/Inspect.h"
 #include "Text.h"
@@ -17,6 +16,7 @@ namespace {
 
 using NInspect::ZEncoding;
 using NInspect::ZFieldSpan;
+using NInspect::ZLine;
 
 using NCharacters::kLineFeed;
 
@@ -31,18 +31,27 @@ struct ZPlacedFinding {
   ZFinding finding;
 };
 
-std::string Quoted(const std::u32string& text) { return "\"" + ToUtf8(OneLine(text)) + "\""; }
+std::string Quoted(const std::u32string& text) { return "\"" + NInspect::Utf8Of(OneLine(text)) + "\""; }
 
 std::u32string Excerpt(const ZChar* units, size_t count) {
-  if (count <= kExcerptUnits) return CodePoints(units, count);
-  return CodePoints(units, kExcerptUnits) + U"…";
+  if (count <= kExcerptUnits) return NInspect::CodePoints(units, count);
+  return NInspect::CodePoints(units, kExcerptUnits) + U"…";
 }
 
 std::u32string Excerpt(const ZText& text, size_t begin, size_t end) {
   return Excerpt(text.data() + begin, end - begin);
 }
 
-ZChar SeparatorOf(int separatorId) { return ZCSVTable().GetSeparator(separatorId); }
+// The file line, from 1, that holds `position` in the text Load decoded into
+// `lines`.
+uint64_t FileLine(const std::vector<ZLine>& lines, size_t position) {
+  return 1 + static_cast<uint64_t>(NInspect::LineOf(lines, position));
+}
+
+// Where `line` ends in `text`: its LF, or the text's end.
+size_t LineEnd(const ZText& text, const ZLine& line) {
+  return std::min(text.find(kLineFeed, line.textStart), text.size());
+}
 
 std::string Plural(uint64_t count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -86,10 +95,16 @@ ZRecordShape ShapeOf(const ZText& text, ZChar separator) {
 // outside quoted fields.
 class ZSplitWalk {
  public:
-  // `nulUnits`: the text holds NUL units (only UTF-16 text can), which cut
-  // fields.
-  ZSplitWalk(const ZText& text, const ZLineEnds& lines, bool nulUnits, std::vector<ZPlacedFinding>* findings)
-      : mText(text), mLines(lines), mNulUnits(nulUnits), mpFindings(findings) {}
+  // `lines`: the lines Load read the text in; `carriageReturns`: the
+  // positions of the CRs an 8-bit file keeps in its text. `nulUnits`: the
+  // text holds NUL units (only UTF-16 text can), which cut fields.
+  ZSplitWalk(const ZText& text, const std::vector<ZLine>& lines, std::vector<size_t> carriageReturns,
+             bool nulUnits, std::vector<ZPlacedFinding>* findings)
+      : mText(text),
+        mLines(lines),
+        mCarriageReturns(std::move(carriageReturns)),
+        mNulUnits(nulUnits),
+        mpFindings(findings) {}
 
   // Places the cell of the field that holds each position in `positions`
   // (ascending) on the finding with the same index in `mpFindings`.
@@ -168,7 +183,7 @@ class ZSplitWalk {
                                            mText.begin() + static_cast<std::ptrdiff_t>(next.end), kLineFeed));
       if (breaks > 0) {
         message += " (the quotation mark after it opens a field that runs to line " +
-                   std::to_string(mLines.Of(next.end)) + ", taking " +
+                   std::to_string(FileLine(mLines, next.end)) + ", taking " +
                    Plural(breaks, "line break", "line breaks") + " into one cell)";
       }
     }
@@ -198,10 +213,9 @@ class ZSplitWalk {
   // text dropped before it, or in it when it is unquoted. Keeps the first
   // one's place, cell, and text up to the field's end.
   void PassCarriageReturns(const ZFieldSpan& span) {
-    const std::vector<size_t>& carriageReturns = mLines.carriageReturns();
-    for (; mNextCarriageReturn < carriageReturns.size() && carriageReturns[mNextCarriageReturn] < span.end;
+    for (; mNextCarriageReturn < mCarriageReturns.size() && mCarriageReturns[mNextCarriageReturn] < span.end;
          ++mNextCarriageReturn) {
-      const size_t position = carriageReturns[mNextCarriageReturn];
+      const size_t position = mCarriageReturns[mNextCarriageReturn];
       if (span.quoted && position >= span.begin) continue;
       if (mLoneCarriageReturns++ > 0) continue;
       mFirstLoneCarriageReturn.position = position;
@@ -222,7 +236,8 @@ class ZSplitWalk {
   }
 
   const ZText& mText;
-  const ZLineEnds& mLines;
+  const std::vector<ZLine>& mLines;
+  const std::vector<size_t> mCarriageReturns;
   const bool mNulUnits;
   std::vector<ZPlacedFinding>* const mpFindings;
   std::vector<std::pair<size_t, size_t>> mCellsToPlace;
@@ -256,9 +271,9 @@ void SuggestSeparator(const ZText& text, int separatorId, const char* whatHappen
                       std::vector<ZPlacedFinding>* findings) {
   int best = -1;
   ZRecordShape bestShape;
-  for (int id = 0; id < kSeparatorCount; ++id) {
+  for (int id = 0; id < NInspect::SeparatorCount(); ++id) {
     if (id == separatorId) continue;
-    const ZRecordShape shape = ShapeOf(text, SeparatorOf(id));
+    const ZRecordShape shape = ShapeOf(text, NInspect::SeparatorOf(id));
     if (shape.split && shape.steady && shape.fieldsOfFirst > std::max<uint64_t>(bestShape.fieldsOfFirst, 1)) {
       best = id;
       bestShape = shape;
@@ -274,11 +289,14 @@ void SuggestSeparator(const ZText& text, int separatorId, const char* whatHappen
           std::to_string(bestShape.fieldsOfFirst) + " fields: try --separator " + SeparatorOptionName(best));
 }
 
-// What the bytes' encoding does that a person may not expect.
-void CheckEncoding(const std::string& bytes, ZEncoding encoding, size_t start, const ZText& text,
-                   const ZLineEnds& lines, std::vector<ZPlacedFinding>* findings) {
+// What the bytes' encoding does that a person may not expect, given the
+// `lines` Load read them in.
+void CheckEncoding(const std::string& bytes, ZEncoding encoding, const ZText& text,
+                   const std::vector<ZLine>& lines, std::vector<ZPlacedFinding>* findings) {
   if (encoding == ZEncoding::kUTF16LE || encoding == ZEncoding::kUTF16BE) {
-    if (EndsLinesInLineFeedsOnly(bytes, start, encoding == ZEncoding::kUTF16BE)) {
+    // No CR ends a line, yet the text held LFs, which decoding dropped.
+    if (lines.size() == 1 && lines[0].end == NInspect::ZLineEnd::kEndOfFile &&
+        lines[0].droppedLineFeeds > 0) {
       AddUnplaced(findings, ZFindingKind::kUtf16LineFeeds,
                   "the UTF-16 lines end in LF alone, but Load ends UTF-16 lines at CR only: the whole file "
                   "loads as one record");
@@ -288,15 +306,16 @@ void CheckEncoding(const std::string& bytes, ZEncoding encoding, size_t start, c
   if (encoding != ZEncoding::kANSI) return;
   const auto beyondAscii = std::find_if(bytes.begin(), bytes.end(), [](char byte) { return byte & 0x80; });
   if (beyondAscii == bytes.end() || !IsUtf8(bytes)) return;
-  const size_t first = static_cast<size_t>(beyondAscii - bytes.begin());
-  const uint64_t line = 1 + static_cast<uint64_t>(std::count(bytes.begin(), beyondAscii, '\n'));
-  const size_t lineStart = bytes.rfind('\n', first) == std::string::npos ? 0 : bytes.rfind('\n', first) + 1;
-  const size_t lineEnd = std::min(bytes.find('\n', first), bytes.size());
-  const ZText asUtf8 = NInspect::DecodeLine(ZEncoding::kUTF8, bytes.data() + lineStart, lineEnd - lineStart);
-  const size_t startInText = lines.Start(line);
-  ZPlacedFinding placed{startInText, ZFinding{}};
+  const uint64_t first = static_cast<uint64_t>(beyondAscii - bytes.begin());
+  const ZLine& line =
+      *(std::upper_bound(lines.begin(), lines.end(), first,
+                         [](uint64_t byte, const ZLine& next) { return byte < next.byteStart; }) -
+        1);
+  const ZText asUtf8 = NInspect::DecodeLine(ZEncoding::kUTF8, bytes.data() + line.byteStart,
+                                            static_cast<size_t>(line.endByte - line.byteStart));
+  ZPlacedFinding placed{line.textStart, ZFinding{}};
   placed.finding.kind = ZFindingKind::kUtf8WithoutMark;
-  placed.finding.excerpt = Excerpt(text, startInText, lines.End(line, text.size()));
+  placed.finding.excerpt = Excerpt(text, line.textStart, LineEnd(text, line));
   placed.finding.message =
       "no byte-order mark, so Load reads the file as Windows-1252, but it is UTF-8 (the bytes EF BB BF at "
       "its "
@@ -308,20 +327,25 @@ void CheckEncoding(const std::string& bytes, ZEncoding encoding, size_t start, c
 // The findings for the 8-bit lines that a NUL byte cuts, each with the
 // index it takes in `findings` and the end of its line in `text`, by which
 // the split walk places its cell, in `cutCells`.
-void AddLinesCutAtNul(const std::string& bytes, ZEncoding encoding, size_t start, const ZText& text,
-                      const ZLineEnds& lines, std::vector<ZPlacedFinding>* findings,
+void AddLinesCutAtNul(const std::string& bytes, ZEncoding encoding, const ZText& text,
+                      const std::vector<ZLine>& lines, std::vector<ZPlacedFinding>* findings,
                       std::vector<std::pair<size_t, size_t>>* cutCells) {
-  if (std::memchr(bytes.data() + start, 0, bytes.size() - start) == nullptr) return;
-  for (const ZCutLine& cut : LinesCutAtNul(bytes, start)) {
-    const ZText dropped = NInspect::DecodeLine(encoding, cut.dropped.data() + 1, cut.dropped.size() - 1);
-    const size_t endOfLine = lines.End(cut.line, text.size());
+  for (const ZLine& line : lines) {
+    if (line.cutByte == NInspect::kNotCut) continue;
+    const auto cut = bytes.begin() + static_cast<std::ptrdiff_t>(line.cutByte);
+    const auto end = bytes.begin() + static_cast<std::ptrdiff_t>(line.endByte);
+    // NULs that only pad a line's end take nothing a person wrote.
+    if (std::all_of(cut, end, [](char byte) { return byte == 0; })) continue;
+    const size_t droppedBytes = static_cast<size_t>(line.endByte - line.cutByte - 1);
+    const ZText dropped = NInspect::DecodeLine(encoding, &*cut + 1, droppedBytes);
+    const size_t endOfLine = LineEnd(text, line);
     cutCells->emplace_back(endOfLine, findings->size());
     findings->push_back(ZPlacedFinding{endOfLine, ZFinding{}});
     ZFinding& finding = findings->back().finding;
     finding.kind = ZFindingKind::kNulCut;
     finding.excerpt = Excerpt(dropped.data(), dropped.size());
     finding.message = "a NUL byte cuts this line: Load drops it and the " +
-                      Plural(cut.dropped.size() - 1, "byte", "bytes") + " after it";
+                      Plural(droppedBytes, "byte", "bytes") + " after it";
   }
 }
 
@@ -330,7 +354,7 @@ void AddLinesCutAtNul(const std::string& bytes, ZEncoding encoding, size_t start
 // a large table, lines ended by CR alone, a better separator.
 void CheckSplit(const ZText& text, uint64_t fileBytes, int separatorId, ZSplitWalk* walk,
                 std::vector<ZPlacedFinding>* findings) {
-  const ZChar separator = SeparatorOf(separatorId);
+  const ZChar separator = NInspect::SeparatorOf(separatorId);
   if (text.empty()) {
     AddUnplaced(findings, ZFindingKind::kRefused, "the file holds no text: Load refuses it");
     return;
@@ -362,7 +386,7 @@ void CheckSplit(const ZText& text, uint64_t fileBytes, int separatorId, ZSplitWa
 // with its line; those beyond `stopPosition`, where Load stops, go: what
 // lies there is never read.
 std::vector<ZFinding> InFileOrder(std::vector<ZPlacedFinding> findings, size_t stopPosition,
-                                  const ZLineEnds& lines) {
+                                  const std::vector<ZLine>& lines) {
   findings.erase(std::remove_if(findings.begin(), findings.end(),
                                 [stopPosition](const ZPlacedFinding& placed) {
                                   return placed.position != kNoPlace && placed.position > stopPosition;
@@ -373,7 +397,7 @@ std::vector<ZFinding> InFileOrder(std::vector<ZPlacedFinding> findings, size_t s
   });
   std::vector<ZFinding> out;
   for (ZPlacedFinding& placed : findings) {
-    if (placed.position != kNoPlace) placed.finding.line = lines.Of(placed.position);
+    if (placed.position != kNoPlace) placed.finding.line = FileLine(lines, placed.position);
     out.push_back(std::move(placed.finding));
   }
   return out;
@@ -419,7 +443,7 @@ bool LosesText(const ZFinding& finding) {
 
 uint64_t CountPlacesLosingText(const ZText& widePath, int separatorId) {
   uint64_t places = 0;
-  if (NInspect::CountLostText(widePath, SeparatorOf(separatorId), &places)) return places;
+  if (NInspect::CountLostText(widePath, NInspect::SeparatorOf(separatorId), &places)) return places;
   std::string bytes;
   std::string reason;
   if (!ReadAsLoadDoes(widePath, &bytes, &reason)) return 0;
@@ -428,19 +452,24 @@ uint64_t CountPlacesLosingText(const ZText& widePath, int separatorId) {
 }
 
 std::vector<ZFinding> CheckBytes(const std::string& bytes, int separatorId) {
-  NInspect::ZDecoded decoded = NInspect::Decode(bytes);
+  std::vector<ZLine> lines;
+  NInspect::ZDecoded decoded = NInspect::Decode(bytes, &lines);
   const ZEncoding encoding = decoded.encoding;
   const bool eightBit = encoding == ZEncoding::kANSI || encoding == ZEncoding::kUTF8;
   ZText text = std::move(decoded.text);
   if (!text.empty() && text.back() != kLineFeed) text.push_back(kLineFeed);
-  const ZLineEnds lines(text, eightBit);
+  // A CR in an 8-bit file ends no line: it stays in the text.
+  std::vector<size_t> carriageReturns;
+  for (size_t at = 0; eightBit && at < text.size(); ++at) {
+    if (text[at] == NCharacters::kCarriageReturn) carriageReturns.push_back(at);
+  }
 
   std::vector<ZPlacedFinding> findings;
-  CheckEncoding(bytes, encoding, decoded.start, text, lines, &findings);
+  CheckEncoding(bytes, encoding, text, lines, &findings);
   std::vector<std::pair<size_t, size_t>> cutCells;
-  if (eightBit) AddLinesCutAtNul(bytes, encoding, decoded.start, text, lines, &findings, &cutCells);
+  AddLinesCutAtNul(bytes, encoding, text, lines, &findings, &cutCells);
   const bool nulUnits = !eightBit && std::find(text.begin(), text.end(), ZChar(0)) != text.end();
-  ZSplitWalk walk(text, lines, nulUnits, &findings);
+  ZSplitWalk walk(text, lines, std::move(carriageReturns), nulUnits, &findings);
   walk.PlaceCells(cutCells);
   CheckSplit(text, bytes.size(), separatorId, &walk, &findings);
   return InFileOrder(std::move(findings), walk.stopPosition(), lines);
@@ -469,7 +498,7 @@ void PrintFindingsJson(const std::vector<ZFinding>& findings, std::ostream& out)
     object["line"] = finding.line > 0 ? nlohmann::json(finding.line) : nlohmann::json(nullptr);
     object["row"] = finding.hasCell ? nlohmann::json(finding.row) : nlohmann::json(nullptr);
     object["column"] = finding.hasCell ? nlohmann::json(finding.column) : nlohmann::json(nullptr);
-    object["excerpt"] = ToUtf8(finding.excerpt);
+    object["excerpt"] = NInspect::Utf8Of(finding.excerpt);
     object["message"] = finding.message;
     array.push_back(std::move(object));
   }

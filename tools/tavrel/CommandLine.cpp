@@ -6,7 +6,6 @@
 
 #include "Check.h"
 #include "Diagnosis.h"
-#include "Text.h"
 
 namespace NTool {
 namespace {
@@ -115,11 +114,11 @@ CLI::App* AddCheckCommand(CLI::App& app, ZRequest* request) {
 // Stores its UTF-16 form in `wideOutput`; says what is wrong and returns
 // false otherwise.
 bool AcceptOutputName(const std::string& output, ZText* wideOutput) {
-  if (!FromUtf8(output, wideOutput)) {
+  if (!NInspect::Utf16FromUtf8(output, wideOutput)) {
     std::cerr << "tavrel: cannot write " << output << ": its name is not UTF-8\n";
     return false;
   }
-  const std::string reason = WhyNotAFileName(output);
+  const std::string reason = WhyNotAFileName(output, *wideOutput);
   if (reason.empty()) return true;
   std::cerr << "tavrel: cannot write " << output << ": " << reason << '\n';
   return false;
@@ -157,7 +156,7 @@ bool AcceptNames(ZRequest* request) {
   if (request->command == ZCommand::kConvert && !AcceptOutputName(request->output, &request->wideOutput)) {
     return false;
   }
-  if (FromUtf8(request->file, &request->wideFile)) return true;
+  if (NInspect::Utf16FromUtf8(request->file, &request->wideFile)) return true;
   std::cerr << "tavrel: cannot " << Verb(*request) << " " << request->file << ": its name is not UTF-8\n";
   return false;
 }

@@ -5,7 +5,6 @@
 
 #include "Commands.h"
 #include "Diagnosis.h"
-#include "Text.h"
 
 namespace NTool {
 namespace {
@@ -55,9 +54,8 @@ void SayWhereNotReadBack(const std::string& saved, const ZText& wideSaved, uint3
 // file would not give the table back, and says where (the exit status stays
 // 0). Only a regular file is read back: what went into a FIFO belongs to its
 // reader.
-void WarnUnlessReadsBack(ZCSVTable& table, const std::string& saved) {
-  ZText wideSaved;
-  if (!IsRegularFile(saved) || !FromUtf8(saved, &wideSaved)) return;
+void WarnUnlessReadsBack(ZCSVTable& table, const std::string& saved, const ZText& wideSaved) {
+  if (!IsRegularFile(saved)) return;
   ZCSVTable back;
   back.SetSeparator(kSavedSeparatorId);
   uint32_t row = 0;
@@ -67,15 +65,18 @@ void WarnUnlessReadsBack(ZCSVTable& table, const std::string& saved) {
   SayWhereNotReadBack(saved, wideSaved, row, column);
 }
 
-// Saves the loaded `table` under the request's output name and says where.
+// Saves the loaded `table` under the request's output name, as Save does,
+// and says where, or why it could not.
 int SaveTable(ZCSVTable& table, const ZRequest& request, std::ostream& out) {
-  const std::string saved = SavedName(request.output);
-  if (!table.Save(request.wideOutput.c_str())) {
-    std::cerr << "tavrel: cannot write " << saved << ": " << WhyNotSaved(saved, SavedBytes(table)) << '\n';
+  const ZText wideSaved = NInspect::SavedName(request.wideOutput);
+  const std::string saved = NInspect::Utf8Of(wideSaved.data(), wideSaved.size());
+  const NInspect::ZSaveOutcome outcome = NInspect::SaveTable(table, request.wideOutput);
+  if (outcome.failure != NInspect::ZSaveFailure::kNone) {
+    std::cerr << "tavrel: cannot write " << saved << ": " << WhyNotSaved(outcome) << '\n';
     return kRefused;
   }
   out << saved << ": " << table.MaxRows() << " rows, " << table.MaxColumns() << " columns\n";
-  WarnUnlessReadsBack(table, saved);
+  WarnUnlessReadsBack(table, saved, wideSaved);
   return kSuccess;
 }
 

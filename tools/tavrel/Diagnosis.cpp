@@ -1,112 +1,104 @@
 #include "Diagnosis.h"
 
-#include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 namespace NTool {
 namespace {
 
-// Whether the file system holding the open regular file `descriptor` has
-// fewer than `bytes` bytes free (root may use the reserved ones too).
-bool LacksRoom(int descriptor, uint64_t bytes) {
-  struct stat status;
-  struct statvfs fileSystem;
-  return fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
-         fstatvfs(descriptor, &fileSystem) == 0 &&
-         (geteuid() == 0 ? fileSystem.f_bfree : fileSystem.f_bavail) * fileSystem.f_frsize < bytes;
+using NInspect::ZLoadFailure;
+using NInspect::ZSaveFailure;
+
+const char kLibraryRefused[] = "the library refused it (see its message above)";
+const char kNoText[] = "it holds no text (it is empty, or holds nothing but a byte-order mark)";
+
+// The system's reason for `error`, or `otherwise` where it set none.
+std::string SystemReason(int error, const char* otherwise) {
+  return error != 0 ? std::strerror(error) : otherwise;
 }
 
-// Why writing `bytes` bytes to the open `descriptor` fails.
-std::string WhyNotWritten(int descriptor, uint64_t bytes) {
-  // Writing nothing changes no file, but a device that takes no data (as
-  // /dev/full) refuses even that. A full disk shows in its free blocks: Save
-  // writes a regular file anew beside the old one, whose room is free again
-  // once it has failed.
-  if (write(descriptor, "", 0) < 0) return std::strerror(errno);
-  if (LacksRoom(descriptor, bytes)) return std::strerror(ENOSPC);
-  return "it could not be written in full";
+std::string WiderRecord(uint64_t row, uint64_t columns) {
+  return "row " + std::to_string(row) + " has more fields than the first row, which has " +
+         std::to_string(columns);
+}
+
+// Why the file did not open: the system's reason alone where there is no
+// such file, else that it exists but cannot be read.
+std::string WhyNotOpened(int error) {
+  if (error == ENOENT || error == ENOTDIR) return std::strerror(error);
+  return "it cannot be read: " + SystemReason(error, "it did not open");
 }
 
 }  // namespace
 
-std::string WhyRefused(const std::string& path, ZCSVTable& table, bool libraryComplained) {
-  struct stat status;
-  if (stat(path.c_str(), &status) != 0) return std::strerror(errno);
-  if (S_ISDIR(status.st_mode)) return "it is a directory";
-  // Only a regular file is opened here: a FIFO would keep the tool waiting for
-  // a writer (the library itself reads one without waiting, to its end).
-  if (S_ISREG(status.st_mode)) {
-    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-      std::fclose(file);
-    } else {
-      return std::string("it cannot be read: ") + std::strerror(errno);
-    }
+std::string WhyRefused(const ZText& widePath, ZChar separator, bool libraryComplained) {
+  NInspect::ZTableMeasure measure{};
+  const NInspect::ZLoadOutcome outcome = NInspect::MeasureLoad(widePath, separator, &measure);
+  switch (outcome.failure) {
+    case ZLoadFailure::kNoFileName:
+      return std::strerror(ENOENT);
+    case ZLoadFailure::kNotOpened:
+      return WhyNotOpened(outcome.error);
+    case ZLoadFailure::kDirectory:
+      return "it is a directory";
+    default:
+      break;
   }
-  if (libraryComplained) return "the library refused it (see its message above)";
-  // A refused load leaves the table empty except when a record was wider
+  if (libraryComplained) return kLibraryRefused;
+  switch (outcome.failure) {
+    case ZLoadFailure::kWiderRecord:
+      return WiderRecord(outcome.row, measure.columns);
+    case ZLoadFailure::kNoText:
+      return kNoText;
+    case ZLoadFailure::kCharacterDevice:
+      return "it is a character device, which may never end";
+    case ZLoadFailure::kReadError:
+      return "it cannot be read: " + SystemReason(outcome.error, "a read failed before its end");
+    case ZLoadFailure::kNotDecoded:
+      return "its text could not be converted to UTF-16";
+    case ZLoadFailure::kMatcherGaveUp:
+      return "the regular-expression library gives up on it";
+    case ZLoadFailure::kTableTooLarge:
+      return "its table takes more memory than this process can obtain";
+    default:
+      return "the library refused it";
+  }
+}
+
+std::string WhyRefusedUnread(ZCSVTable& table, bool libraryComplained) {
+  if (libraryComplained) return kLibraryRefused;
+  // A refused Load leaves the table empty except when a record was wider
   // than the first: then it stops in the row of that record.
-  if (!table.IsEmpty()) {
-    return "row " + std::to_string(table.MaxRows() - 1) + " has more fields than the first row, which has " +
-           std::to_string(table.MaxColumns());
-  }
-  return "it holds no text (it is empty, or holds nothing but a byte-order mark)";
+  if (!table.IsEmpty()) return WiderRecord(table.MaxRows() - 1, table.MaxColumns());
+  return kNoText;
 }
 
-std::string SavedName(const std::string& path) {
-  const bool hasCsv = path.size() >= 4 && strcasecmp(path.c_str() + path.size() - 4, ".csv") == 0;
-  return hasCsv ? path : path + ".csv";
-}
-
-uint64_t SavedBytes(ZCSVTable& table) {
-  uint64_t units = 1;
-  for (uint32_t row = 0; row < table.MaxRows(); ++row) {
-    units += 1;
-    for (uint32_t column = 0; column < table.MaxColumns(); ++column) {
-      units += column > 0 ? 3 : 2;
-      for (const ZChar* unit = table.Get(row, column); *unit != 0; ++unit) units += *unit == '"' ? 2 : 1;
-    }
-  }
-  return 2 * units;
-}
-
-std::string WhyNotSaved(const std::string& saved, uint64_t bytes) {
-  struct stat status;
-  const bool existed = stat(saved.c_str(), &status) == 0;
-  if (existed && S_ISDIR(status.st_mode)) return "it is a directory";
-  // The system says why a file cannot be created or opened (a missing folder,
-  // no permission). O_NONBLOCK: like the library, the tool does not wait for
-  // a FIFO's reader.
-  const int descriptor =
-      open(saved.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC | (existed ? 0 : O_CREAT | O_EXCL), 0666);
-  if (descriptor < 0 && errno == ENXIO && existed && S_ISFIFO(status.st_mode)) {
+std::string WhyNotSaved(const NInspect::ZSaveOutcome& outcome) {
+  if (outcome.error == EISDIR) return "it is a directory";
+  // Opening a FIFO to write without waiting fails so when no one reads it.
+  if (outcome.failure == ZSaveFailure::kNotOpened && outcome.error == ENXIO)
     return "it is a FIFO that no one reads";
-  }
-  if (descriptor < 0) return std::strerror(errno);
-  const std::string reason = WhyNotWritten(descriptor, bytes);
-  close(descriptor);
-  if (!existed) unlink(saved.c_str());
-  return reason;
+  return SystemReason(outcome.error, outcome.failure == ZSaveFailure::kNoFileName
+                                         ? "the name names no file"
+                                         : "it could not be written in full");
 }
 
 // A directory would otherwise be taken for the stem of a name: Save writes
 // "DIR/.csv" for "DIR/" and "DIR.csv" beside DIR; an empty name would write
 // ".csv".
-std::string WhyNotAFileName(const std::string& output) {
+std::string WhyNotAFileName(const std::string& output, const ZText& wideOutput) {
   if (output.empty()) return "the name is empty; name the file to write";
   if (output.back() == '/') return "a name ending in '/' names a directory; name the file to write";
   struct stat status;
   if (stat(output.c_str(), &status) != 0) return std::string();
   if (S_ISDIR(status.st_mode)) return "it is a directory; name the file to write";
   // A device or a FIFO is not written at all: Save appends ".csv" to its name.
-  if (!S_ISREG(status.st_mode) && SavedName(output) != output) {
-    return "Save would write " + SavedName(output) + " instead, since the name does not end in .csv";
+  const ZText saved = NInspect::SavedName(wideOutput);
+  if (!S_ISREG(status.st_mode) && saved != wideOutput) {
+    return "Save would write " + NInspect::Utf8Of(saved.data(), saved.size()) +
+           " instead, since the name does not end in .csv";
   }
   return std::string();
 }

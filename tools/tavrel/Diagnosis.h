@@ -1,38 +1,34 @@
-// Why the library refused a file or could not save a table, found out after
-// the fact by the tool (the library itself only answers false), and what
-// Save makes of a name.
+// Why the library refused a file or could not save a table, in words for a
+// person, from what the library's own reading and writing report
+// (Tavrel/Inspect.h): ZCSVTable itself only answers false.
 
 #ifndef TAVREL_TOOLS_TAVREL_DIAGNOSIS_H_
 #define TAVREL_TOOLS_TAVREL_DIAGNOSIS_H_
 
 #include <Tavrel/Tavrel.h>
 
-#include <cstdint>
 #include <string>
+
+#include "Tavrel/Inspect.h"
 
 namespace NTool {
 
-// Why the library may have refused to load `path` into `table`, which the
-// refused Load left as it is; `libraryComplained` when the library logged a
-// message on the way.
-std::string WhyRefused(const std::string& path, ZCSVTable& table, bool libraryComplained);
+// Why a Load of the file at `widePath` at `separator` fails, as the library's
+// reading and split of it tell (NInspect::MeasureLoad); `libraryComplained`
+// when the refused Load logged a message, which then says more. Reads the
+// file again, so not for a file that can be read once only (a FIFO).
+std::string WhyRefused(const ZText& widePath, ZChar separator, bool libraryComplained);
 
-// The name Save writes to: `path`, with ".csv" appended unless it ends so in
-// any letter case.
-std::string SavedName(const std::string& path);
+// Why the Load of a file that can be read once only failed, told from what
+// the refused Load left in `table` without reading the file again.
+std::string WhyRefusedUnread(ZCSVTable& table, bool libraryComplained);
 
-// The size of the file Save writes for `table`: UTF-16, a byte-order mark,
-// every field quoted with its quotation marks doubled, a separator between
-// fields and a carriage return after each row.
-uint64_t SavedBytes(ZCSVTable& table);
+// Why a save failed, from what NInspect::SaveTable reported.
+std::string WhyNotSaved(const NInspect::ZSaveOutcome& outcome);
 
-// Why Save could not write the `bytes` bytes of `saved` (a SavedName), found
-// by trying what it tried.
-std::string WhyNotSaved(const std::string& saved, uint64_t bytes);
-
-// Why `output` cannot name the file that convert writes, found before
-// anything is loaded; empty when it can.
-std::string WhyNotAFileName(const std::string& output);
+// Why `output` (`wideOutput` in UTF-16) cannot name the file that convert
+// writes, found before anything is loaded; empty when it can.
+std::string WhyNotAFileName(const std::string& output, const ZText& wideOutput);
 
 }  // namespace NTool
 

@@ -6,6 +6,7 @@
 #include <numeric>
 #include <utility>
 
+#include "Tavrel/Inspect.h"
 #include "Text.h"
 
 namespace NTool {
@@ -55,7 +56,10 @@ struct ZGridColumn {
 ZGridColumn ReadColumn(ZCSVTable& table, uint32_t column, uint32_t rows) {
   ZGridColumn out;
   out.lines.push_back(Number(column));
-  for (uint32_t row = 0; row < rows; ++row) out.lines.push_back(OneLine(CodePoints(table.Get(row, column))));
+  for (uint32_t row = 0; row < rows; ++row) {
+    const ZChar* cell = table.Get(row, column);
+    out.lines.push_back(OneLine(NInspect::CodePoints(cell, std::char_traits<ZChar>::length(cell))));
+  }
   for (const std::u32string& line : out.lines) out.natural = std::max(out.natural, DisplayWidth(line));
   out.narrowest = std::max(DisplayWidth(out.lines.front()), std::min(out.natural, kNarrowestCut));
   return out;
@@ -73,7 +77,7 @@ void PrintLine(const std::u32string& label, int labelWidth, const std::vector<ZG
     text += FitToWidth(columns[column].lines[line], widths[column]);
   }
   text.erase(text.find_last_not_of(U' ') + 1);
-  out << ToUtf8(text) << '\n';
+  out << NInspect::Utf8Of(text) << '\n';
 }
 
 // Writes "(N more rows)" and the like, a line, when `count` is above 0.
@@ -175,7 +179,8 @@ void PrintJson(ZCSVTable& table, const ZSelection& selection, std::ostream& out)
   for (uint32_t row = 0; row < rows && out; ++row) {
     nlohmann::json cells = nlohmann::json::array();
     for (uint32_t column = selection.firstColumn; column < endColumn; ++column) {
-      cells.push_back(ToUtf8(CodePoints(table.Get(row, column))));
+      const ZChar* cell = table.Get(row, column);
+      cells.push_back(NInspect::Utf8Of(cell, std::char_traits<ZChar>::length(cell)));
     }
     out << (row == 0 ? "\n  " : ",\n  ") << cells.dump();
   }

@@ -8,7 +8,6 @@
 #include "Check.h"
 #include "Commands.h"
 #include "Diagnosis.h"
-#include "Text.h"
 
 namespace NTool {
 namespace {
@@ -17,7 +16,7 @@ namespace {
 // `context`, a bool, that one came.
 void PrintLibraryMessage(void* context, const char*, uint32_t, uint32_t, Logging::ZLevel, const ZChar* text) {
   *static_cast<bool*>(context) = true;
-  std::string message = ToUtf8(CodePoints(text));
+  std::string message = NInspect::Utf8Of(text, std::char_traits<ZChar>::length(text));
   message.erase(message.find_last_not_of('\n') + 1);
   std::cerr << "tavrel: " << message << '\n';
 }
@@ -35,11 +34,16 @@ bool IsRegularFile(const std::string& path) {
   return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+bool ReadsOnce(const std::string& path) {
+  struct stat status;
+  return stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
 bool MeasureBeforeLoad(const ZRequest& request, NInspect::ZTableMeasure* measure, uint64_t* fileBytes) {
   struct stat status;
   if (stat(request.file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
   *fileBytes = static_cast<uint64_t>(status.st_size);
-  return NInspect::MeasureFile(request.wideFile, ZCSVTable().GetSeparator(request.separatorId), measure);
+  return NInspect::MeasureFile(request.wideFile, NInspect::SeparatorOf(request.separatorId), measure);
 }
 
 bool AcceptTableSize(const ZRequest& request) {
@@ -58,8 +62,12 @@ bool AcceptTableSize(const ZRequest& request) {
 bool LoadTable(const ZRequest& request, const ZLoggingToStandardError& logging, ZCSVTable& table) {
   table.SetSeparator(request.separatorId);
   if (table.Load(request.wideFile.c_str())) return true;
-  std::cerr << "tavrel: cannot load " << request.file << ": "
-            << WhyRefused(request.file, table, logging.messageSeen()) << '\n';
+  // What a FIFO held, the Load has taken: only the table it left tells why.
+  const std::string reason =
+      ReadsOnce(request.file)
+          ? WhyRefusedUnread(table, logging.messageSeen())
+          : WhyRefused(request.wideFile, NInspect::SeparatorOf(request.separatorId), logging.messageSeen());
+  std::cerr << "tavrel: cannot load " << request.file << ": " << reason << '\n';
   return false;
 }
 

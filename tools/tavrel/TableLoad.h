@@ -34,6 +34,9 @@ class ZLoggingToStandardError {
 // Whether `path` names a regular file, symbolic links followed.
 bool IsRegularFile(const std::string& path);
 
+// Whether `path` names a FIFO, which gives what it holds to one read only.
+bool ReadsOnce(const std::string& path);
+
 // The measure of the table a Load of the request's file builds, taken before
 // it is built; false for anything but a regular file (a pipe cannot be read
 // twice) and where Load builds no table. `fileBytes` gets the file's size.

@@ -3,7 +3,6 @@
 #include <langinfo.h>
 
 #include <algorithm>
-#include <climits>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -28,59 +27,6 @@ void AppendAscii(const char* ascii, std::u32string* out) {
 bool UseUtf8Locale() {
   if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr) return true;
   return std::setlocale(LC_CTYPE, "") != nullptr && std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
-}
-
-std::u32string CodePoints(const ZChar* text) {
-  return CodePoints(text, std::char_traits<ZChar>::length(text));
-}
-
-std::u32string CodePoints(const ZChar* units, size_t count) {
-  std::u32string out;
-  for (size_t at = 0; at < count; ++at) {
-    char32_t c = static_cast<char32_t>(units[at]);
-    if (c >= 0xD800 && c <= 0xDBFF && at + 1 < count && units[at + 1] >= 0xDC00 && units[at + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(units[at + 1]) - 0xDC00);
-      ++at;
-    }
-    out.push_back(c);
-  }
-  return out;
-}
-
-std::string ToUtf8(const std::u32string& text) {
-  std::string out;
-  out.reserve(text.size());
-  std::mbstate_t state{};
-  char bytes[MB_LEN_MAX];
-  for (char32_t c : text) {
-    if (IsSurrogate(c) || c > 0x10FFFF) c = 0xFFFD;
-    const size_t count = std::wcrtomb(bytes, static_cast<wchar_t>(c), &state);
-    if (count != static_cast<size_t>(-1)) out.append(bytes, count);
-  }
-  return out;
-}
-
-bool FromUtf8(const std::string& text, ZText* out) {
-  out->clear();
-  std::mbstate_t state{};
-  const char* next = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    wchar_t wide = 0;
-    const size_t count = std::mbrtowc(&wide, next, left, &state);
-    // Invalid, cut short, or an embedded NUL, which no path holds.
-    if (count == static_cast<size_t>(-1) || count == static_cast<size_t>(-2) || count == 0) return false;
-    const char32_t c = static_cast<char32_t>(wide);
-    if (c >= 0x10000) {
-      out->push_back(static_cast<ZChar>(0xD800 + ((c - 0x10000) >> 10)));
-      out->push_back(static_cast<ZChar>(0xDC00 + ((c - 0x10000) & 0x3FF)));
-    } else {
-      out->push_back(static_cast<ZChar>(c));
-    }
-    next += count;
-    left -= count;
-  }
-  return true;
 }
 
 std::u32string OneLine(const std::u32string& text) {
