@@ -157,11 +157,26 @@ ZText SavedName(const ZText& path);
 using NFile::ZSaveFailure;
 using NFile::ZSaveOutcome;
 
+// A table as its host reads it: its rows and columns, and the text of the
+// cell at a row and column, from 0.
+struct ZTableCells {
+  uint32_t rows;
+  uint32_t columns;
+  std::function<const ZChar*(uint32_t row, uint32_t column)> text;
+};
+
+// The cells of `table`, read through its public getters. Inline, so that the
+// calls to the exported class are made from the host's own code.
+inline ZTableCells CellsOf(ZCSVTable& table) {
+  return ZTableCells{table.MaxRows(), table.MaxColumns(),
+                     [&table](uint32_t row, uint32_t column) { return table.Get(row, column); }};
+}
+
 // Saves `table` as ZCSVTable::Save does, the same bytes to the same name
-// (SavedName) in the same way, its cells read through the public getters,
-// and tells why it failed (kNoFileName for an empty path), with the system's
-// error number (errno, as ENOSPC for a full disk) and the bytes written.
-ZSaveOutcome SaveTable(ZCSVTable& table, const ZText& path);
+// (SavedName) in the same way, and tells why it failed (kNoFileName for an
+// empty path), with the system's error number (errno, as ENOSPC for a full
+// disk) and the bytes written.
+ZSaveOutcome SaveTable(const ZTableCells& table, const ZText& path);
 
 // The separator catalogue: SeparatorOf(id) is the character of ID `id`, from
 // 0 to SeparatorCount() - 1, as ZCSVTable::GetSeparator gives it.

@@ -27,14 +27,14 @@ size_t LineOf(const std::vector<ZLine>& lines, size_t position) {
 
 ZText SavedName(const ZText& path) { return NWriter::SavedName(path); }
 
-ZSaveOutcome SaveTable(ZCSVTable& table, const ZText& path) {
-  const uint32_t rows = table.MaxRows(), columns = table.MaxColumns();
+ZSaveOutcome SaveTable(const ZTableCells& table, const ZText& path) {
+  const uint32_t rows = table.rows, columns = table.columns;
   std::vector<std::vector<ZText>> copies(kCopiedRows, std::vector<ZText>(columns));
   std::vector<uint32_t> copied(kCopiedRows, rows);  // the row each copy holds; `rows` for none
   const auto rowCells = [&](uint32_t row) {
     const uint32_t slot = row % kCopiedRows;
     if (copied[slot] != row) {
-      for (uint32_t column = 0; column < columns; ++column) copies[slot][column] = table.Get(row, column);
+      for (uint32_t column = 0; column < columns; ++column) copies[slot][column] = table.text(row, column);
       copied[slot] = row;
     }
     return copies[slot].data();

@@ -210,7 +210,8 @@ TEST(InspectTest, SaveTableWritesWhatSaveWritesAndTellsWhyNot) {
     }
   }
   ASSERT_TRUE(table.Save(directory.Path(TAVREL_TEXT("by-save")).c_str()));
-  const NInspect::ZSaveOutcome saved = NInspect::SaveTable(table, directory.Path(TAVREL_TEXT("by-inspect")));
+  const NInspect::ZSaveOutcome saved =
+      NInspect::SaveTable(NInspect::CellsOf(table), directory.Path(TAVREL_TEXT("by-inspect")));
   EXPECT_EQ(static_cast<int>(saved.failure), static_cast<int>(ZSaveFailure::kNone));
   const std::string bytes = NTableFiles::FileBytes(directory.Name() + "/by-save.csv");
   EXPECT_EQ(NTableFiles::FileBytes(directory.Name() + "/by-inspect.csv"), bytes);
@@ -232,7 +233,7 @@ TEST(InspectTest, SaveTableWritesWhatSaveWritesAndTellsWhyNot) {
 #endif
   };
   for (const Case& c : cases) {
-    const NInspect::ZSaveOutcome outcome = NInspect::SaveTable(table, c.path);
+    const NInspect::ZSaveOutcome outcome = NInspect::SaveTable(NInspect::CellsOf(table), c.path);
     EXPECT_EQ(static_cast<int>(outcome.failure), static_cast<int>(c.failure)) << c.what;
     EXPECT_EQ(outcome.error, c.error) << c.what << ": " << outcome.error;
     EXPECT_FALSE(table.Save(c.path.c_str())) << c.what;

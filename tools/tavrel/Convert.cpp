@@ -70,7 +70,7 @@ void WarnUnlessReadsBack(ZCSVTable& table, const std::string& saved, const ZText
 int SaveTable(ZCSVTable& table, const ZRequest& request, std::ostream& out) {
   const ZText wideSaved = NInspect::SavedName(request.wideOutput);
   const std::string saved = NInspect::Utf8Of(wideSaved.data(), wideSaved.size());
-  const NInspect::ZSaveOutcome outcome = NInspect::SaveTable(table, request.wideOutput);
+  const NInspect::ZSaveOutcome outcome = NInspect::SaveTable(NInspect::CellsOf(table), request.wideOutput);
   if (outcome.failure != NInspect::ZSaveFailure::kNone) {
     std::cerr << "tavrel: cannot write " << saved << ": " << WhyNotSaved(outcome) << '\n';
     return kRefused;
