@@ -151,9 +151,15 @@ TEST(InspectTest, MeasureLoadTellsWhyLoadFails) {
   const Case cases[] = {
     {"a table", directory.Write(TAVREL_TEXT("table.csv"), "a;b\nc;d\n"), ZLoadFailure::kNone, 0, 0},
     {"no name", ZText(), ZLoadFailure::kNoFileName, 0, 0},
-    {"an unpaired surrogate", ZText(1, ZChar(0xD800)), ZLoadFailure::kNoFileName, 0, 0},
     {"a missing file", directory.Path(TAVREL_TEXT("missing.csv")), ZLoadFailure::kNotOpened, ENOENT, 0},
+#if defined(_WIN32)
+    // Windows takes any UTF-16 name, and opens no directory as a file.
+    {"an unpaired surrogate", ZText(1, ZChar(0xD800)), ZLoadFailure::kNotOpened, ENOENT, 0},
+    {"a directory", directory.Path(TAVREL_TEXT("folder")), ZLoadFailure::kNotOpened, EACCES, 0},
+#else
+    {"an unpaired surrogate", ZText(1, ZChar(0xD800)), ZLoadFailure::kNoFileName, 0, 0},
     {"a directory", directory.Path(TAVREL_TEXT("folder")), ZLoadFailure::kDirectory, 0, 0},
+#endif
     {"an empty file", directory.Write(TAVREL_TEXT("empty.csv"), ""), ZLoadFailure::kNoText, 0, 0},
     {"a mark alone", directory.Write(TAVREL_TEXT("mark.csv"), Bytes("EF BB BF")), ZLoadFailure::kNoText, 0,
      0},
@@ -226,9 +232,11 @@ TEST(InspectTest, SaveTableWritesWhatSaveWritesAndTellsWhyNot) {
   };
   const Case cases[] = {
     {"no name", ZText(), ZSaveFailure::kNoFileName, 0},
+// Windows takes any UTF-16 name, and which step fails for a missing folder
+// differs between Windows and Wine: the file layer's fakes cover the steps.
+#if !defined(_WIN32)
     {"an unpaired surrogate", ZText(1, ZChar(0xDC00)), ZSaveFailure::kNoFileName, 0},
     {"a missing directory", directory.Path(TAVREL_TEXT("missing/t.csv")), ZSaveFailure::kNotCreated, ENOENT},
-#if !defined(_WIN32)
     {"a directory", directory.Path(TAVREL_TEXT("folder.csv")), ZSaveFailure::kNotOpened, EISDIR},
 #endif
   };
