@@ -1,6 +1,6 @@
 # Builds the 32-bit Windows DLLs in the Microsoft C++ ABI with clang-cl and
 # lld-link, as Microsoft's compiler would, to check on Linux the build that
-# hosts made with Microsoft's compiler do (see the README). Headers:
+# hosts made with Microsoft's compiler do (see docs/windows.md). Headers:
 # Microsoft's C++ standard library (TAVREL_MSVC_STL_INCLUDE), Wine's C
 # runtime and Windows headers, and the stand-ins in clang-cl/include for what
 # only Visual Studio ships. Linked against import libraries made from Wine's
