@@ -411,7 +411,7 @@ check 2 - "--columns starts at column 9, but the columns" show --json --columns 
 # of each command.
 for command in "" show convert info check; do
   check 0 "~Exit status" - $command --help
-  grep -E 'TEXT|REQUIRED|UINT|SEP:|A-B:' out.txt && fail "tavrel $command --help shows a placeholder"
+  grep -E 'TEXT|REQUIRED|UINT|SUBCOMMAND|SEP:|A-B:' out.txt && fail "tavrel $command --help shows a placeholder"
 done
 check 0 "~  -s,--separator SEP  " - show --help
 check 0 "~  -c,--columns A-B  " - show --help

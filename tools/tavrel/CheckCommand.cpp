@@ -41,11 +41,10 @@ int Check(const ZRequest& request, const ZLoggingToStandardError& logging, std::
   int status = kSuccess;
   for (const std::string& file : request.files) {
     ZInput input;
-    const int fileStatus =
-        OpenInput(file, request.separatorId, "check", &input)
-            ? RunGuarded(input, ZCommand::kCheck, logging,
-                         [&] { return CheckFile(input, request.json ? &jsonFindings : nullptr, out); })
-            : kTrouble;
+    const int fileStatus = RunGuarded(input, ZCommand::kCheck, logging, [&]() -> int {
+      if (!OpenInput(file, request.separatorId, "check", &input)) return kTrouble;
+      return CheckFile(input, request.json ? &jsonFindings : nullptr, out);
+    });
     // A file not read outweighs findings, which outweigh nothing found.
     status = std::max(status, fileStatus);
   }

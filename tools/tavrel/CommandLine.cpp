@@ -22,6 +22,9 @@ class ZHelpFormatter : public CLI::Formatter {
   }
 };
 
+// The heading of the commands in the help.
+const char kCommandGroup[] = "Commands";
+
 const char kFileHelp[] = "CSV file to load, or - for standard input";
 
 // The exit statuses of a command that loads a file; `largeTable` when it
@@ -86,7 +89,7 @@ CLI::Validator ColumnRangeValidator(ZSelection* selection) {
 // at the separator --separator names; `footer` ends its help.
 CLI::App* AddFileCommand(CLI::App& app, const char* name, const char* description, const char* fileName,
                          const std::string& footer, std::string* file, ZRequest* request) {
-  CLI::App* command = app.add_subcommand(name, description);
+  CLI::App* command = app.add_subcommand(name, description)->group(kCommandGroup);
   command->footer(footer);
   command->add_option(fileName, *file, kFileHelp)->required();
   AddSeparatorOption(command, &request->separatorId);
@@ -135,7 +138,8 @@ CLI::App* AddInfoCommand(CLI::App& app, std::string* file, ZRequest* request) {
 
 CLI::App* AddCheckCommand(CLI::App& app, ZRequest* request) {
   CLI::App* check =
-      app.add_subcommand("check", "report what a Load of each FILE would do that you may not expect");
+      app.add_subcommand("check", "report what a Load of each FILE would do that you may not expect")
+          ->group(kCommandGroup);
   check->footer(
       "Reports text a Load drops, the record where it stops, lines cut at a NUL byte, an encoding or line "
       "ends "
@@ -169,14 +173,16 @@ void ListCommands(const CLI::App& app) {
 
 bool ReadCommandLine(int argc, char** argv, std::ostream& out, ZRequest* request, int* exitStatus) {
   CLI::App app("Shows, inspects and converts CSV files with the Tavrel library.", "tavrel");
-  app.formatter(std::make_shared<ZHelpFormatter>());
+  const auto formatter = std::make_shared<ZHelpFormatter>();
+  formatter->label("SUBCOMMAND", "COMMAND");
+  app.formatter(formatter);
   app.set_version_flag("--version", "tavrel " TAVREL_VERSION);
   app.require_subcommand(1);
   app.footer(
       "A FILE given as - is standard input. Exit status, for every command: 0 done (also when a reader such "
       "as head stops "
       "reading early); 1 check found something; 2 a file that could not be read or loaded, output that could "
-      "not be written, or a wrong command line.");
+      "not be written, or a wrong command line. `tavrel COMMAND --help` tells all about one command.");
   // The file of show, convert and info; check takes its files into the request at once.
   std::string file;
   const std::pair<CLI::App*, ZCommand> commands[] = {

@@ -37,8 +37,9 @@ int Info(const ZInput& input, const ZLoggingToStandardError& logging, std::ostre
 // do what a person expects; goes on past a file it cannot read.
 int Check(const ZRequest& request, const ZLoggingToStandardError& logging, std::ostream& out);
 
-// Runs `work`, what `command` does with `input`, telling on standard error
-// why it could not finish when it throws; kTrouble then.
+// Runs `work`, what `command` does with `input`, which `work` fills
+// (OpenInput), telling on standard error why it could not finish when it
+// throws; kTrouble then.
 int RunGuarded(const ZInput& input, ZCommand command, const ZLoggingToStandardError& logging,
                const std::function<int()>& work);
 

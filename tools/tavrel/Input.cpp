@@ -30,7 +30,9 @@ bool WriteAll(int descriptor, const char* bytes, size_t size) {
   return true;
 }
 
-std::string WhyNotCopied() { return std::string("its temporary copy cannot be written: ") + std::strerror(errno); }
+std::string WhyNotCopied() {
+  return std::string("its temporary copy cannot be written: ") + std::strerror(errno);
+}
 
 // For --separator auto: finds the separator of `input` and says which. A
 // FIFO, which the search reads to its end, is copied so that the command

@@ -61,10 +61,11 @@ struct ZInput {
   std::string path;      // what is read: the path, or a temporary copy
   ZText widePath;        // `path` in UTF-16
   int separatorId = 0;   // the separator to split it at, never kAutoSeparator
-  ZTemporaryFile copy;   // standard input, or a FIFO read to find its separator
+  ZTemporaryFile copy;   // behind `path`: standard input, or a FIFO read to find its separator
 };
 
-// Fills `input` for the command line's `argument` and `separatorId`: copies
+// Fills `input` for the command line's `argument` and `separatorId`, its
+// name first, so that an exception can name it: copies
 // standard input, checks that the name is UTF-8, and with kAutoSeparator
 // finds the separator and says which on standard error. A file that cannot
 // be read is left to the command, which says why at the default separator.

@@ -16,8 +16,9 @@ namespace {
 // Runs show, convert or info, which load one file.
 int RunLoadCommand(const ZRequest& request, const ZLoggingToStandardError& logging, std::ostream& out) {
   ZInput input;
-  if (!OpenInput(request.files.front(), request.separatorId, Verb(request.command), &input)) return kTrouble;
-  return RunGuarded(input, request.command, logging, [&] {
+  return RunGuarded(input, request.command, logging, [&]() -> int {
+    if (!OpenInput(request.files.front(), request.separatorId, Verb(request.command), &input))
+      return kTrouble;
     switch (request.command) {
       case ZCommand::kShow:
         return Show(request, input, logging, out);
