@@ -8,12 +8,12 @@
 namespace NTool {
 namespace {
 
-// Reads `path` (`widePath`) into `bytes` as Load reads it; on failure says
-// why and returns false.
-bool ReadBytes(const std::string& path, const ZText& widePath, std::string* bytes) {
+// Reads the file at `widePath`, called `name` in messages, into `bytes` as
+// Load reads it; on failure says why and returns false.
+bool ReadBytes(const std::string& name, const ZText& widePath, std::string* bytes) {
   std::string reason;
   if (ReadAsLoadDoes(widePath, bytes, &reason)) return true;
-  std::cerr << "tavrel: cannot check " << path << ": " << reason << '\n';
+  std::cerr << "tavrel: cannot check " << name << ": " << reason << '\n';
   return false;
 }
 
