@@ -192,6 +192,34 @@ std::string RandomText(std::mt19937* random, size_t pieces, bool nuls) {
   return text;
 }
 
+// --separator auto takes the separator under which every record has as many
+// fields as the first, two or more: the one with the most fields where
+// several do, the first in the catalogue on a tie; none for a single field,
+// a record of another width, a file without text. The bytes are decoded as
+// Load decodes them, line ends and quoted line breaks included.
+TEST(CheckTest, SteadySeparatorIsTheOneEveryRecordSplitsAlikeAt) {
+  const int kTab = 5;
+  const struct {
+    const char* name;
+    std::string bytes;
+    int expected;
+  } cases[] = {
+      {"commas", "a,b,c\n1,2,3\n", kComma},
+      {"no line end at the end", "a,b\n1,2", kComma},
+      {"semicolons", "a;b\n1;2\n", kSemicolon},
+      {"tabs in UTF-16", Utf16Le(u"a\tb\r1\t2\r"), kTab},
+      {"a comma inside quotation marks", "a;\"b,c\"\n1;2\n", kSemicolon},
+      {"a line break inside quotation marks", "a,\"b\nc\"\n1,2\n", kComma},
+      {"more fields at colons than at commas", "12:30,a:b\n1:2,3:4\n", kColon},
+      {"a tie goes to the first in the catalogue", "a,b;c\n1,2;3\n", kComma},
+      {"one field", "abc\ndef\n", -1},
+      {"records of different widths everywhere", "a,b\n1,2,3\n", -1},
+      {"no text", "", -1},
+      {"a mark alone", "\xEF\xBB\xBF", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NTool::SteadySeparator(c.bytes), c.expected) << c.name;
+}
+
 // `text` (ASCII and UTF-8's e-acute, NUL bytes allowed) as a file in each of
 // the encodings Load reads, chosen by `which`: Windows-1252, UTF-8 with its
 // mark, UTF-16LE or UTF-16BE.

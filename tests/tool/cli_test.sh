@@ -12,6 +12,9 @@ mkdir -p "$work"
 cd "$work" || exit 1
 # Standard output goes to a file, so the grid takes its width from COLUMNS.
 export COLUMNS=60
+# Where the tool keeps its copies of standard input, to see that none stays.
+mkdir tmp
+export TMPDIR=$PWD/tmp
 
 # Bad input, made here.
 : >empty.csv
@@ -151,7 +154,7 @@ $(cat diff.txt)"
 # Standard output that takes nothing: a full device is an error, whatever the
 # command; a reader that has gone ends the tool quietly.
 for how in full closed; do
-  [ "$how" = full ] && status=1 message="tavrel: cannot write to standard output: No space left on device"
+  [ "$how" = full ] && status=2 message="tavrel: cannot write to standard output: No space left on device"
   [ "$how" = closed ] && status=0 message=''
   check_unwritable "$status" "$message" "$how" show big.csv
   check_unwritable "$status" "$message" "$how" show --full big.csv
@@ -161,13 +164,14 @@ for how in full closed; do
   check_unwritable "$status" "$message" "$how" check "$cities"
   check_unwritable "$status" "$message" "$how" check --json "$cities"
   check_unwritable "$status" "$message" "$how" convert "$cities" "unwritable-$how"
+  check_unwritable "$status" "$message" "$how" convert big.csv -
   check_unwritable "$status" "$message" "$how" --help
   check_unwritable "$status" "$message" "$how" show --help
   check_unwritable "$status" "$message" "$how" --version
 done
 # Errors still say what they are, whatever standard output is.
-check_unwritable 1 "missing.csv: No such file or directory" full show missing.csv
-check_unwritable 2 "subcommand" full
+check_unwritable 2 "missing.csv: No such file or directory" full show missing.csv
+check_unwritable 2 "tavrel --help" full
 # A reader that stops after the first line: the same line as in the whole output.
 for args in show "show --full" "show --json"; do
   "$tavrel" $args big.csv >whole.txt 2>/dev/null
@@ -177,6 +181,14 @@ for args in show "show --full" "show --json"; do
   [ -s err.txt ] && fail "tavrel $args big.csv | head -1: messages where none belong: $(cat err.txt)"
   [ "$(cat head.txt)" = "$(head -1 whole.txt)" ] || fail "tavrel $args big.csv | head -1 printed $(cat head.txt)"
 done
+# ... and the status it would have had otherwise.
+"$tavrel" convert big.csv - 2>err.txt | head -c 10 >/dev/null
+status=${PIPESTATUS[0]}
+[ "$status" -eq 0 ] || fail "tavrel convert big.csv - | head -c 10: exit status $status; stderr: $(cat err.txt)"
+[ -s err.txt ] && fail "tavrel convert big.csv - | head -c 10: messages where none belong: $(cat err.txt)"
+"$tavrel" check wider.csv "$cities" 2>err.txt | head -1 >/dev/null
+status=${PIPESTATUS[0]}
+[ "$status" -eq 1 ] || fail "tavrel check wider.csv $cities | head -1: exit status $status; stderr: $(cat err.txt)"
 
 # check: what a Load drops, where, and the exit status that says so.
 check 0 "~$cities: nothing to report" - check "$cities"
@@ -194,10 +206,10 @@ check 1 "~the file holds no text" - check fifo.csv
 check 1 "~Load reads the file as Windows-1252, but it is UTF-8" - check <(printf 'Ren\xC3\xA9e\n')
 check 1 "~a NUL byte cuts this line: Load drops it and the 3 bytes after it: \"xyz\"" - check <(printf 'a\0xyz\n')
 check 1 "~Load ends UTF-16 lines at CR only" - check <(printf '\xFF\xFEa\x00\n\x00b\x00\n\x00')
-check 1 - "cannot check missing.csv: No such file or directory" check missing.csv
-check 1 - "cannot check folder.csv: it is a directory" check folder.csv
+check 2 - "cannot check missing.csv: No such file or directory" check missing.csv
+check 2 - "cannot check folder.csv: it is a directory" check folder.csv
 check 2 - "FILE" check
-check_unwritable 1 "tavrel: cannot write to standard output: No space left on device" full check dropped.csv
+check_unwritable 2 "tavrel: cannot write to standard output: No space left on device" full check dropped.csv
 check_unwritable 1 '' closed check dropped.csv
 # show and info load it all the same, and point at check on standard error.
 check 0 - "the Load of dropped.csv dropped text in 1 place; \`tavrel check dropped.csv\` shows where" show dropped.csv
@@ -248,41 +260,112 @@ check 0 - - show --force --rows 1 large.csv
 check 0 "~large-out.csv: 1001 rows, 200 columns" - convert --force large.csv large-out
 # A table no process could hold: Load refuses it before building it.
 { printf '%0199999d\n' 0 | tr 0 ';'; head -c 200000 /dev/zero | tr '\0' '\n'; } >huge.csv
-check 1 "~memory: " "its table takes more memory than this process can obtain" info huge.csv
+check 2 "~memory: " "its table takes more memory than this process can obtain" info huge.csv
+
+# `-` is standard input for every command, named so in the messages; it is
+# measured and read again as a file is.
+cat "$cities" | check 0 show-cities.txt - show -
+check 0 info-orders.txt - info -s tab - <"$orders"
+check 0 "~standard input: nothing to report" - check - <"$cities"
+check 1 "~standard input:2: row 1, column 0: Load drops this text" - check - <dropped.csv
+check 1 '~"file": "standard input"' - check --json - <dropped.csv
+check 0 - "the Load of standard input dropped text in 1 place; \`tavrel check -\` shows where" show - <dropped.csv
+check 0 "~from-input.csv: 5 rows, 4 columns" - convert - from-input <"$cities"
+cmp -s from-input.csv cities-again.csv || fail "convert - from-input: not the file convert writes from $cities"
+check 2 - "not loading standard input: its 1001 rows of 200 columns" show - <large.csv
+check 2 - "cannot load standard input: it holds no text" info - </dev/null
+check 2 - "cannot load standard input: it cannot be read: Is a directory" show - <folder.csv
+check 2 - "cannot check standard input: it cannot be read: Is a directory" check - <folder.csv
+# convert to `-` writes to standard output the bytes it saves in a file.
+"$tavrel" convert "$cities" - >to-output.csv 2>err.txt || fail "convert $cities -: exit status $?: $(cat err.txt)"
+[ -s err.txt ] && fail "convert $cities -: messages where none belong: $(cat err.txt)"
+cmp -s to-output.csv cities-again.csv || fail "convert $cities -: not the bytes convert writes to a file"
+"$tavrel" convert -s tab - - <"$orders" >orders-output.csv 2>err.txt || fail "convert - -: exit status $?: $(cat err.txt)"
+cmp -s orders-output.csv orders.csv || fail "convert -s tab - -: not the bytes convert writes to a file"
+[ -e ./-.csv ] || [ -e ./- ] && fail "convert to - wrote a file"
+check 0 - "warning: standard output will not load back as the table it holds: at standard output:1: row 0, column 1" \
+  convert no-read-back.csv -
+check 0 - "2 places in all; \`tavrel check -\` shows them" convert no-read-back.csv -
+
+# check takes several files and reports them in the order given; a file it
+# cannot read it says so of, and goes on.
+cp "$cities" cities.csv
+check 2 - "cannot check missing.csv: No such file or directory" check cities.csv missing.csv dropped.csv folder.csv wider.csv
+[ "$(cut -d: -f1 out.txt | uniq | tr '\n' ' ')" = "cities.csv dropped.csv wider.csv " ] ||
+  fail "check of several files reported: $(cat out.txt)"
+grep -qF "cannot check folder.csv: it is a directory" err.txt || fail "check of several files: $(cat err.txt)"
+check 1 "~wider.csv:3: row 2, column 2" - check cities.csv dropped.csv wider.csv
+check 0 "~cities.csv: nothing to report" - check cities.csv "$cities"
+# With --json, one array of the findings of every file, each naming its file.
+check 1 '~"file": "wider.csv"' - check --json dropped.csv cities.csv wider.csv
+grep -qF '"file": "dropped.csv"' out.txt || fail "check --json of several files: $(cat out.txt)"
+[ "$(grep -c '^\[' out.txt)" -eq 1 ] || fail "check --json of several files printed more than one array: $(cat out.txt)"
+check 2 '~"file": "dropped.csv"' "cannot check missing.csv" check --json missing.csv dropped.csv
+check 1 '~"file": "dropped.csv"' - check --json dropped.csv
+# A directory in one call: the shell lists its files, the samples made above.
+check 1 "~samples/tasks-utf16be.csv: at the separator ; every record is one field" - check samples/*.csv
+check 0 - - check -s auto samples/*.csv
+[ "$(cat out.txt)" = "$(printf 'samples/%s: nothing to report\n' cities-utf8.csv orders-utf16le.csv prices-cp1252.csv tasks-utf16be.csv)" ] ||
+  fail "check -s auto samples/*.csv reported: $(cat out.txt)"
+
+# --separator auto: in each file, the separator under which every record has
+# the same number of fields, two or more, said on standard error.
+check 0 show-prices.txt "tavrel: $prices: separator ," show --full -s auto "$prices"
+check 0 show-orders.txt "tavrel: $orders: separator tab" show --full --separator auto "$orders"
+check 0 show-tasks.txt "tavrel: $tasks: separator |" show --full -s auto "$tasks"
+check 0 info-cities.txt "tavrel: $cities: separator ;" info -s auto "$cities"
+check 0 info-prices.txt "tavrel: standard input: separator ," info -s auto - <"$prices"
+check 0 show-pipe.txt "separator ;" show -s auto <(printf 'a;b\n')
+printf 'a#b#c\n1#2#3\n' | check 0 "~standard input: nothing to report" "tavrel: standard input: separator #" check -s auto -
+check 0 "~orders-auto.csv: 4 rows, 4 columns" "separator tab" convert -s auto "$orders" orders-auto
+cmp -s orders-auto.csv orders.csv || fail "convert -s auto $orders: not what convert -s tab writes"
+printf 'a,b\nc,"d"x\n' >dropped-comma.csv
+check 0 - "\`tavrel check --separator , dropped-comma.csv\` shows where" show -s auto dropped-comma.csv
+# ... and when none fits, it says so and loads nothing.
+no_separator="no separator gives every record the same number of fields, two or more; give one with --separator"
+check 2 - "tavrel: wider.csv: $no_separator" show -s auto wider.csv
+check 2 - "tavrel: empty.csv: $no_separator" info -s auto empty.csv
+check 2 - "tavrel: standard input: $no_separator" convert -s auto - no-separator <<<'one field'
+[ -e no-separator.csv ] && fail "convert -s auto wrote a file for which no separator fits"
+check 2 "~cities.csv: nothing to report" "tavrel: wider.csv: $no_separator" check -s auto wider.csv cities.csv
+# A file that cannot be read says why as without auto.
+check 2 - "cannot load missing.csv: No such file or directory" show -s auto missing.csv
+check 2 - "cannot check folder.csv: it is a directory" check -s auto folder.csv
+[ -z "$(ls -A tmp)" ] || fail "copies left in the temporary directory: $(ls -A tmp)"
 
 # Files the library refuses.
-check 1 - "Cannot load a character device: /dev/zero" info /dev/zero
-check 1 - "cannot check /dev/zero: it is a character device" check /dev/zero
-check 1 - "missing.csv: No such file or directory" show missing.csv
-check 1 - "folder.csv: it is a directory" info folder.csv
-check 1 - "fifo.csv: it holds no text" show fifo.csv
-check 1 - "empty.csv: it holds no text" show empty.csv
-check 1 - "mark-only.csv: it holds no text" show mark-only.csv
-check 1 - "utf16-mark-only.csv: it holds no text" info utf16-mark-only.csv
-check 1 - "wider.csv: row 2 has more fields than the first row, which has 2" show wider.csv
-check 1 - "RegEx error: " show runaway.csv
-check 1 - "runaway.csv: the library refused it (see its message above)" info runaway.csv
-check 1 - "not UTF-8" show $'bad\xFFname.csv'
-check 1 - "cannot write no/such/folder/out.csv: No such file or directory" convert "$cities" no/such/folder/out
-check 1 - "cannot write empty.csv/out.csv: Not a directory" convert "$cities" empty.csv/out
-check 1 - "not UTF-8" convert "$cities" $'bad\xFFname.csv'
-check 1 - "fifo.csv: it is a FIFO that no one reads" convert "$cities" fifo.csv
-check 1 - "cannot write folder.csv: it is a directory" convert "$cities" folder.csv
-check 1 - "cannot write folder.csv: it is a directory" convert "$cities" folder
-check 1 - "cannot write samples: it is a directory; name the file to write" convert "$cities" samples
-check 1 - "cannot write samples/: a name ending in '/' names a directory" convert "$cities" samples/
-check 1 - "cannot write new/: a name ending in '/' names a directory" convert "$cities" new/
-check 1 - "cannot write .: it is a directory" convert "$cities" .
-check 1 - "cannot write : the name is empty" convert "$cities" ''
-check 1 - "cannot write /dev/null: Save would write /dev/null.csv instead" convert "$cities" /dev/null
+check 2 - "Cannot load a character device: /dev/zero" info /dev/zero
+check 2 - "cannot check /dev/zero: it is a character device" check /dev/zero
+check 2 - "missing.csv: No such file or directory" show missing.csv
+check 2 - "folder.csv: it is a directory" info folder.csv
+check 2 - "fifo.csv: it holds no text" show fifo.csv
+check 2 - "empty.csv: it holds no text" show empty.csv
+check 2 - "mark-only.csv: it holds no text" show mark-only.csv
+check 2 - "utf16-mark-only.csv: it holds no text" info utf16-mark-only.csv
+check 2 - "wider.csv: row 2 has more fields than the first row, which has 2" show wider.csv
+check 2 - "RegEx error: " show runaway.csv
+check 2 - "runaway.csv: the library refused it (see its message above)" info runaway.csv
+check 2 - "not UTF-8" show $'bad\xFFname.csv'
+check 2 - "cannot write no/such/folder/out.csv: No such file or directory" convert "$cities" no/such/folder/out
+check 2 - "cannot write empty.csv/out.csv: Not a directory" convert "$cities" empty.csv/out
+check 2 - "not UTF-8" convert "$cities" $'bad\xFFname.csv'
+check 2 - "fifo.csv: it is a FIFO that no one reads" convert "$cities" fifo.csv
+check 2 - "cannot write folder.csv: it is a directory" convert "$cities" folder.csv
+check 2 - "cannot write folder.csv: it is a directory" convert "$cities" folder
+check 2 - "cannot write samples: it is a directory; name the file to write" convert "$cities" samples
+check 2 - "cannot write samples/: a name ending in '/' names a directory" convert "$cities" samples/
+check 2 - "cannot write new/: a name ending in '/' names a directory" convert "$cities" new/
+check 2 - "cannot write .: it is a directory" convert "$cities" .
+check 2 - "cannot write : the name is empty" convert "$cities" ''
+check 2 - "cannot write /dev/null: Save would write /dev/null.csv instead" convert "$cities" /dev/null
 ln -s /dev/full full.csv
-check 1 - "cannot write full.csv: No space left on device" convert "$cities" full
+check 2 - "cannot write full.csv: No space left on device" convert "$cities" full
 # A disk too full for the new file: the file it was to replace stays as it was.
 mkdir small-disk
 if mount -t tmpfs -o size=1m tavrel-test small-disk 2>/dev/null; then
   "$tavrel" convert "$cities" small-disk/kept >/dev/null
   cp small-disk/kept.csv kept-before.csv
-  check 1 - "cannot write small-disk/kept.csv: No space left on device" convert big.csv small-disk/kept
+  check 2 - "cannot write small-disk/kept.csv: No space left on device" convert big.csv small-disk/kept
   cmp -s small-disk/kept.csv kept-before.csv || fail "convert onto a full disk changed the file it was to replace"
   [ "$(ls -A small-disk)" = kept.csv ] || fail "convert onto a full disk left: $(ls -A small-disk)"
   umount small-disk
@@ -292,20 +375,26 @@ fi
 [ -e samples.csv ] || [ -e samples/.csv ] || [ -e new ] || [ -e ..csv ] && fail "convert wrote beside or into a directory"
 if [ "$(id -u)" -ne 0 ]; then
   cp "$cities" unreadable.csv && chmod 000 unreadable.csv
-  check 1 - "unreadable.csv: it cannot be read" show unreadable.csv
+  check 2 - "unreadable.csv: it cannot be read" show unreadable.csv
   mkdir read-only && chmod 555 read-only
-  check 1 - "cannot write read-only/out.csv: Permission denied" convert "$cities" read-only/out
+  check 2 - "cannot write read-only/out.csv: Permission denied" convert "$cities" read-only/out
 fi
 [ -e missing.csv.csv ] || [ -e out.csv ] && fail "a refused load wrote a file"
 
 # Usage errors.
-check 2 - "subcommand" # no arguments
+# No command: the commands, one line each, and where to read more.
+check 2 - "\`tavrel --help\` tells more"
+for command in show convert info check; do
+  grep -qE "^  $command +[a-z]" err.txt || fail "tavrel alone does not list $command: $(cat err.txt)"
+done
 check 2 - - frobnicate "$cities"
 check 2 - "FILE" show
 check 2 - "OUT" convert "$cities"
 check 2 - ", ; | : # tab or its ID 0 to 5" show --separator x "$cities"
 check 2 - ", ; | : # tab or its ID 0 to 5" show --separator 6 "$cities"
 check 2 - ", ; | : # tab or its ID 0 to 5" info -s '' "$cities"
+check 2 - ", ; | : # tab or its ID 0 to 5 (a tab also as \\t or a tab character), or auto" check -s -1 "$cities"
+check 2 - "not expected: extra" convert "$cities" out extra
 check 2 - "--rows" show --rows -1 "$cities"
 check 2 - "--rows" show --rows many "$cities"
 check 2 - "--json" info --json "$cities"
@@ -318,8 +407,19 @@ check 2 - "'' is not a column range" show --columns '' "$cities"
 check 2 - "--columns starts at column 4, but the columns of $cities are 0 to 3" show --columns 4 "$cities"
 check 2 - "--columns starts at column 9, but the columns" show --json --columns 9-12 "$cities"
 
-check 0 "~show" - --help
-check 0 "~--separator" - show --help
+# Help: every value by the name its description gives it, the exit status
+# of each command.
+for command in "" show convert info check; do
+  check 0 "~Exit status" - $command --help
+  grep -E 'TEXT|REQUIRED|UINT|SUBCOMMAND|SEP:|A-B:' out.txt && fail "tavrel $command --help shows a placeholder"
+done
+check 0 "~  -s,--separator SEP  " - show --help
+check 0 "~  -c,--columns A-B  " - show --help
+check 0 "~  -n,--rows N  " - show --help
+check 0 "~  FILE  " - info --help
+check 0 "~Usage: tavrel check [OPTIONS] FILE..." - check --help
+check 0 "~Exit status: 0 nothing to report; 1 findings; 2 a file that could not be read" - check --help
+check 0 "~1 check found something; 2 a file that could not be read or loaded" - --help
 check 0 "~tavrel $version" - --version
 
 if [ "$failures" -ne 0 ]; then

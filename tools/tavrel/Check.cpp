@@ -264,21 +264,32 @@ void AddUnplaced(std::vector<ZPlacedFinding>* findings, ZFindingKind kind, std::
   findings->push_back(std::move(placed));
 }
 
+// The separator of the catalogue, other than `exceptId`, that splits `text`
+// (ended by LF) into records of the same number of fields, two or more: the
+// one that gives the most fields, the first of them in the catalogue on a
+// tie. -1 when none does; `bestShape` gets the records it gives.
+int SteadySeparatorOf(const ZText& text, int exceptId, ZRecordShape* bestShape) {
+  int best = -1;
+  *bestShape = ZRecordShape();
+  for (int id = 0; id < NInspect::SeparatorCount(); ++id) {
+    if (id == exceptId) continue;
+    const ZRecordShape shape = ShapeOf(text, NInspect::SeparatorOf(id));
+    if (shape.split && shape.steady &&
+        shape.fieldsOfFirst > std::max<uint64_t>(bestShape->fieldsOfFirst, 1)) {
+      best = id;
+      *bestShape = shape;
+    }
+  }
+  return best;
+}
+
 // Names a separator of the catalogue that splits `text` into records of the
 // same number of fields, two or more, where `separatorId` splits it as
 // `whatHappens` says: into single fields, or records of different widths.
 void SuggestSeparator(const ZText& text, int separatorId, const char* whatHappens,
                       std::vector<ZPlacedFinding>* findings) {
-  int best = -1;
   ZRecordShape bestShape;
-  for (int id = 0; id < NInspect::SeparatorCount(); ++id) {
-    if (id == separatorId) continue;
-    const ZRecordShape shape = ShapeOf(text, NInspect::SeparatorOf(id));
-    if (shape.split && shape.steady && shape.fieldsOfFirst > std::max<uint64_t>(bestShape.fieldsOfFirst, 1)) {
-      best = id;
-      bestShape = shape;
-    }
-  }
+  const int best = SteadySeparatorOf(text, separatorId, &bestShape);
   if (best < 0) return;
   AddUnplaced(
       findings, ZFindingKind::kOtherSeparator,
@@ -405,6 +416,14 @@ std::vector<ZFinding> InFileOrder(std::vector<ZPlacedFinding> findings, size_t s
 
 }  // namespace
 
+int SteadySeparator(const std::string& bytes) {
+  ZText text = NInspect::Decode(bytes).text;
+  if (text.empty()) return -1;
+  if (text.back() != kLineFeed) text.push_back(kLineFeed);
+  ZRecordShape shape;
+  return SteadySeparatorOf(text, -1, &shape);
+}
+
 bool ReadAsLoadDoes(const ZText& widePath, std::string* bytes, std::string* reason) {
   switch (NInspect::ReadFile(widePath, bytes)) {
     case NInspect::ZReadResult::kDirectory:
@@ -487,20 +506,23 @@ void PrintFindings(const std::string& file, const std::vector<ZFinding>& finding
   }
 }
 
-void PrintFindingsJson(const std::vector<ZFinding>& findings, std::ostream& out) {
+void PrintFindingsJson(const std::vector<ZFileFindings>& files, std::ostream& out) {
   static const char* const kKindNames[] = {"dropped-text",    "wider-record",      "nul-cut",
                                            "refused",         "utf8-without-mark", "utf16-lf-line-ends",
                                            "other-separator", "cr-line-ends",      "large-table"};
   nlohmann::json array = nlohmann::json::array();
-  for (const ZFinding& finding : findings) {
-    nlohmann::json object;
-    object["kind"] = kKindNames[static_cast<int>(finding.kind)];
-    object["line"] = finding.line > 0 ? nlohmann::json(finding.line) : nlohmann::json(nullptr);
-    object["row"] = finding.hasCell ? nlohmann::json(finding.row) : nlohmann::json(nullptr);
-    object["column"] = finding.hasCell ? nlohmann::json(finding.column) : nlohmann::json(nullptr);
-    object["excerpt"] = NInspect::Utf8Of(finding.excerpt);
-    object["message"] = finding.message;
-    array.push_back(std::move(object));
+  for (const ZFileFindings& file : files) {
+    for (const ZFinding& finding : file.findings) {
+      nlohmann::json object;
+      object["file"] = file.file;
+      object["kind"] = kKindNames[static_cast<int>(finding.kind)];
+      object["line"] = finding.line > 0 ? nlohmann::json(finding.line) : nlohmann::json(nullptr);
+      object["row"] = finding.hasCell ? nlohmann::json(finding.row) : nlohmann::json(nullptr);
+      object["column"] = finding.hasCell ? nlohmann::json(finding.column) : nlohmann::json(nullptr);
+      object["excerpt"] = NInspect::Utf8Of(finding.excerpt);
+      object["message"] = finding.message;
+      array.push_back(std::move(object));
+    }
   }
   out << array.dump(2) << '\n';
 }

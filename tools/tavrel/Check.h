@@ -82,9 +82,23 @@ uint64_t CountPlacesLosingText(const ZText& widePath, int separatorId);
 // the excerpt made one line by OneLine. Needs UseUtf8Locale.
 void PrintFindings(const std::string& file, const std::vector<ZFinding>& findings, std::ostream& out);
 
-// Prints the findings as a JSON array of objects with the keys "kind", "line",
-// "row", "column" (null where the finding has none), "excerpt" and "message".
-void PrintFindingsJson(const std::vector<ZFinding>& findings, std::ostream& out);
+// The findings of one file, named as the messages name it.
+struct ZFileFindings {
+  std::string file;
+  std::vector<ZFinding> findings;
+};
+
+// Prints the findings of every file in `files` as one JSON array of objects
+// with the keys "file", "kind", "line", "row", "column" (null where the
+// finding has none), "excerpt" and "message".
+void PrintFindingsJson(const std::vector<ZFileFindings>& files, std::ostream& out);
+
+// The separator of the catalogue under which every record of a file holding
+// `bytes`, decoded and split as Load does it, has the same number of fields,
+// two or more; where several do, the one that gives the most fields, the
+// first of them in the catalogue on a tie. The rule by which check suggests
+// another separator. -1 when none does.
+int SteadySeparator(const std::string& bytes);
 
 }  // namespace NTool
 

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <iostream>
+#include <utility>
 
 #include "Commands.h"
 #include "Separators.h"
@@ -6,29 +8,48 @@
 namespace NTool {
 namespace {
 
-// Reads `path` (`widePath`) into `bytes` as Load reads it; on failure says
-// why and returns false.
-bool ReadBytes(const std::string& path, const ZText& widePath, std::string* bytes) {
+// Reads the file at `widePath`, called `name` in messages, into `bytes` as
+// Load reads it; on failure says why and returns false.
+bool ReadBytes(const std::string& name, const ZText& widePath, std::string* bytes) {
   std::string reason;
   if (ReadAsLoadDoes(widePath, bytes, &reason)) return true;
-  std::cerr << "tavrel: cannot check " << path << ": " << reason << '\n';
+  std::cerr << "tavrel: cannot check " << name << ": " << reason << '\n';
   return false;
+}
+
+// Checks `input`: prints its findings to `out`, or adds them to
+// `jsonFindings` when it is not null. Returns its exit status.
+int CheckFile(const ZInput& input, std::vector<ZFileFindings>* jsonFindings, std::ostream& out) {
+  std::string bytes;
+  if (!ReadBytes(input.name, input.widePath, &bytes)) return kTrouble;
+  ZFileFindings found{input.name, CheckBytes(bytes, input.separatorId)};
+  const int status = found.findings.empty() ? kSuccess : kFindings;
+  if (jsonFindings) {
+    jsonFindings->push_back(std::move(found));
+  } else if (found.findings.empty()) {
+    out << input.name << ": nothing to report\n";
+  } else {
+    PrintFindings(input.name, found.findings, out);
+  }
+  return status;
 }
 
 }  // namespace
 
-int Check(const ZRequest& request, std::ostream& out) {
-  std::string bytes;
-  if (!ReadBytes(request.file, request.wideFile, &bytes)) return kRefused;
-  const std::vector<ZFinding> findings = CheckBytes(bytes, request.separatorId);
-  if (request.json) {
-    PrintFindingsJson(findings, out);
-  } else if (findings.empty()) {
-    out << request.file << ": nothing to report\n";
-  } else {
-    PrintFindings(request.file, findings, out);
+int Check(const ZRequest& request, const ZLoggingToStandardError& logging, std::ostream& out) {
+  std::vector<ZFileFindings> jsonFindings;
+  int status = kSuccess;
+  for (const std::string& file : request.files) {
+    ZInput input;
+    const int fileStatus = RunGuarded(input, ZCommand::kCheck, logging, [&]() -> int {
+      if (!OpenInput(file, request.separatorId, "check", &input)) return kTrouble;
+      return CheckFile(input, request.json ? &jsonFindings : nullptr, out);
+    });
+    // A file not read outweighs findings, which outweigh nothing found.
+    status = std::max(status, fileStatus);
   }
-  return findings.empty() ? kSuccess : kRefused;
+  if (request.json) PrintFindingsJson(jsonFindings, out);
+  return status;
 }
 
 std::string CheckCommandLine(const std::string& path, int separatorId) {

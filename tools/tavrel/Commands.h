@@ -1,11 +1,12 @@
 // The commands of the tavrel tool, each given the request the command line
-// made and writing to `out` what goes to standard output (messages go to
-// standard error). Each returns the tool's exit status (ZExitStatus) and may
-// throw what the library throws, std::bad_alloc above all.
+// made, or the file it names (ZInput), and writing to `out` what goes to standard output (messages go to
+// standard error). Each returns the tool's exit status (ZExitStatus); all but
+// check may throw what the library throws, std::bad_alloc above all.
 
 #ifndef TAVREL_TOOLS_TAVREL_COMMANDS_H_
 #define TAVREL_TOOLS_TAVREL_COMMANDS_H_
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -13,23 +14,34 @@
 
 #include "Check.h"
 #include "CommandLine.h"
+#include "Input.h"
 #include "TableLoad.h"
 
 namespace NTool {
 
-// show: the table as a grid fitted to the terminal, or as JSON.
-int Show(const ZRequest& request, const ZLoggingToStandardError& logging, std::ostream& out);
+// show: the table of `input` as a grid fitted to the terminal, or as JSON.
+int Show(const ZRequest& request, const ZInput& input, const ZLoggingToStandardError& logging,
+         std::ostream& out);
 
-// convert: saves the table in the library's dialect and says where; warns
-// when the saved file would not load back as the same table.
-int Convert(const ZRequest& request, const ZLoggingToStandardError& logging, std::ostream& out);
+// convert: saves the table of `input` in the library's dialect and says
+// where, or writes it to `out` when the output is "-"; warns when the saved
+// bytes would not load back as the same table.
+int Convert(const ZRequest& request, const ZInput& input, const ZLoggingToStandardError& logging,
+            std::ostream& out);
 
-// info: the shape of the table and what it takes in memory, measured before
-// the Load where it can be, then how many cells hold text.
-int Info(const ZRequest& request, const ZLoggingToStandardError& logging, std::ostream& out);
+// info: the shape of the table of `input` and what it takes in memory,
+// measured before the Load where it can be, then how many cells hold text.
+int Info(const ZInput& input, const ZLoggingToStandardError& logging, std::ostream& out);
 
-// check: every place where a Load would not do what a person expects.
-int Check(const ZRequest& request, std::ostream& out);
+// check: every place in each of the request's files where a Load would not
+// do what a person expects; goes on past a file it cannot read.
+int Check(const ZRequest& request, const ZLoggingToStandardError& logging, std::ostream& out);
+
+// Runs `work`, what `command` does with `input`, which `work` fills
+// (OpenInput), telling on standard error why it could not finish when it
+// throws; kTrouble then.
+int RunGuarded(const ZInput& input, ZCommand command, const ZLoggingToStandardError& logging,
+               const std::function<int()>& work);
 
 // The command line that shows the findings for `path` split at `separatorId`.
 std::string CheckCommandLine(const std::string& path, int separatorId);

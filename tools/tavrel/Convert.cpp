@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -32,8 +35,8 @@ bool SameCells(ZCSVTable& a, ZCSVTable& b, uint32_t* row, uint32_t* column) {
 
 // Ends the warning that `saved` does not load back: where a Load of it loses
 // text, the way check would say it, else the first cell that differs.
-void SayWhereNotReadBack(const std::string& saved, const ZText& wideSaved, uint32_t row, uint32_t column) {
-  const auto findings = CheckLoadedFile(saved, wideSaved, kSavedSeparatorId);
+void SayWhereNotReadBack(const ZInput& saved, uint32_t row, uint32_t column) {
+  const auto findings = CheckLoadedFile(saved.path, saved.widePath, saved.separatorId);
   const auto first = findings ? std::find_if(findings->begin(), findings->end(), LosesText)
                               : std::vector<ZFinding>::const_iterator();
   if (!findings || first == findings->end()) {
@@ -41,12 +44,12 @@ void SayWhereNotReadBack(const std::string& saved, const ZText& wideSaved, uint3
     return;
   }
   std::ostringstream where;
-  PrintFindings(saved, std::vector<ZFinding>{*first}, where);
+  PrintFindings(saved.name, std::vector<ZFinding>{*first}, where);
   std::cerr << "at " << where.str();
   const auto places = std::count_if(findings->begin(), findings->end(), LosesText);
   if (places > 1) {
-    std::cerr << "tavrel: " << places << " places in all; `" << CheckCommandLine(saved, kSavedSeparatorId)
-              << "` shows them\n";
+    std::cerr << "tavrel: " << places << " places in all; `"
+              << CheckCommandLine(saved.argument, saved.separatorId) << "` shows them\n";
   }
 }
 
@@ -54,39 +57,75 @@ void SayWhereNotReadBack(const std::string& saved, const ZText& wideSaved, uint3
 // file would not give the table back, and says where (the exit status stays
 // 0). Only a regular file is read back: what went into a FIFO belongs to its
 // reader.
-void WarnUnlessReadsBack(ZCSVTable& table, const std::string& saved, const ZText& wideSaved) {
-  if (!IsRegularFile(saved)) return;
+void WarnUnlessReadsBack(ZCSVTable& table, const ZInput& saved) {
+  if (!IsRegularFile(saved.path)) return;
   ZCSVTable back;
-  back.SetSeparator(kSavedSeparatorId);
+  back.SetSeparator(saved.separatorId);
   uint32_t row = 0;
   uint32_t column = 0;
-  if (back.Load(wideSaved.c_str()) && SameCells(table, back, &row, &column)) return;
-  std::cerr << "tavrel: warning: " << saved << " will not load back as the table it holds: ";
-  SayWhereNotReadBack(saved, wideSaved, row, column);
+  if (back.Load(saved.widePath.c_str()) && SameCells(table, back, &row, &column)) return;
+  std::cerr << "tavrel: warning: " << saved.name << " will not load back as the table it holds: ";
+  SayWhereNotReadBack(saved, row, column);
 }
 
 // Saves the loaded `table` under the request's output name, as Save does,
 // and says where, or why it could not.
-int SaveTable(ZCSVTable& table, const ZRequest& request, std::ostream& out) {
-  const ZText wideSaved = NInspect::SavedName(request.wideOutput);
-  const std::string saved = NInspect::Utf8Of(wideSaved.data(), wideSaved.size());
+int SaveToFile(ZCSVTable& table, const ZRequest& request, std::ostream& out) {
+  ZInput saved;
+  saved.widePath = NInspect::SavedName(request.wideOutput);
+  saved.argument = saved.name = saved.path = NInspect::Utf8Of(saved.widePath.data(), saved.widePath.size());
+  saved.separatorId = kSavedSeparatorId;
   const NInspect::ZSaveOutcome outcome = NInspect::SaveTable(NInspect::CellsOf(table), request.wideOutput);
   if (outcome.failure != NInspect::ZSaveFailure::kNone) {
-    std::cerr << "tavrel: cannot write " << saved << ": " << WhyNotSaved(outcome) << '\n';
-    return kRefused;
+    std::cerr << "tavrel: cannot write " << saved.name << ": " << WhyNotSaved(outcome) << '\n';
+    return kTrouble;
   }
-  out << saved << ": " << table.MaxRows() << " rows, " << table.MaxColumns() << " columns\n";
-  WarnUnlessReadsBack(table, saved, wideSaved);
+  out << saved.name << ": " << table.MaxRows() << " rows, " << table.MaxColumns() << " columns\n";
+  WarnUnlessReadsBack(table, saved);
+  return kSuccess;
+}
+
+// Saves the loaded `table` to a temporary file, as Save does, and writes
+// that file's bytes to `out`, standard output.
+int SaveToStandardOutput(ZCSVTable& table, std::ostream& out) {
+  ZInput saved;
+  saved.argument = kStandardStream;
+  saved.name = "standard output";
+  saved.separatorId = kSavedSeparatorId;
+  std::string reason;
+  // The name ends in .csv, so that Save writes this very file.
+  if (!saved.copy.Create(".csv", &reason)) {
+    std::cerr << "tavrel: cannot write " << saved.name << ": " << reason << '\n';
+    return kTrouble;
+  }
+  saved.path = saved.copy.path();
+  NInspect::Utf16FromUtf8(saved.path, &saved.widePath);
+  const NInspect::ZSaveOutcome outcome = NInspect::SaveTable(NInspect::CellsOf(table), saved.widePath);
+  if (outcome.failure != NInspect::ZSaveFailure::kNone) {
+    std::cerr << "tavrel: cannot write " << saved.name
+              << ": its temporary copy cannot be written: " << WhyNotSaved(outcome) << '\n';
+    return kTrouble;
+  }
+  std::ifstream bytes(saved.path, std::ios::binary);
+  if (!bytes) {
+    std::cerr << "tavrel: cannot write " << saved.name
+              << ": its temporary copy cannot be read: " << std::strerror(errno) << '\n';
+    return kTrouble;
+  }
+  out << bytes.rdbuf();
+  WarnUnlessReadsBack(table, saved);
   return kSuccess;
 }
 
 }  // namespace
 
-int Convert(const ZRequest& request, const ZLoggingToStandardError& logging, std::ostream& out) {
-  if (!AcceptTableSize(request)) return kUsage;
+int Convert(const ZRequest& request, const ZInput& input, const ZLoggingToStandardError& logging,
+            std::ostream& out) {
+  if (!AcceptTableSize(input, request.force)) return kTrouble;
   ZCSVTable table;
-  if (!LoadTable(request, logging, table)) return kRefused;
-  return SaveTable(table, request, out);
+  if (!LoadTable(input, logging, table)) return kTrouble;
+  return request.output == kStandardStream ? SaveToStandardOutput(table, out)
+                                           : SaveToFile(table, request, out);
 }
 
 }  // namespace NTool

@@ -30,18 +30,18 @@ void PrintLoadedTable(ZCSVTable& table, bool shapePrinted, std::ostream& out) {
 
 }  // namespace
 
-int Info(const ZRequest& request, const ZLoggingToStandardError& logging, std::ostream& out) {
+int Info(const ZInput& input, const ZLoggingToStandardError& logging, std::ostream& out) {
   NInspect::ZTableMeasure measure;
   uint64_t fileBytes = 0;
   // The shape goes out before the Load, which may take long.
-  const bool shapePrinted = MeasureBeforeLoad(request, &measure, &fileBytes);
+  const bool shapePrinted = MeasureBeforeLoad(input, &measure, &fileBytes);
   if (shapePrinted) {
     PrintShape(measure, out);
     out.flush();
   }
   ZCSVTable table;
-  if (!LoadTable(request, logging, table)) return kRefused;
-  NoteDroppedText(request);
+  if (!LoadTable(input, logging, table)) return kTrouble;
+  NoteDroppedText(input);
   PrintLoadedTable(table, shapePrinted, out);
   return kSuccess;
 }

@@ -11,6 +11,10 @@ namespace NTool {
 // ";", the separator of a table that was never told another.
 const int kDefaultSeparatorID = 1;
 
+// What --separator auto asks for: in each file, the separator under which
+// every record has the same number of fields, two or more (SteadySeparator).
+const int kAutoSeparator = -1;
+
 // The name --separator takes for the separator `separatorId`: the character
 // itself, "tab" for a tab; "?" for an ID outside the catalogue.
 std::string SeparatorOptionName(int separatorId);

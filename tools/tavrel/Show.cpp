@@ -25,11 +25,11 @@ int TerminalWidth() {
 
 // Prints the request's selection of the loaded `table`; a selection that
 // starts beyond the table's columns is a usage error.
-int ShowTable(ZCSVTable& table, const ZRequest& request, std::ostream& out) {
+int ShowTable(ZCSVTable& table, const ZRequest& request, const ZInput& input, std::ostream& out) {
   if (request.selection.firstColumn >= table.MaxColumns()) {
     std::cerr << "tavrel: --columns starts at column " << request.selection.firstColumn
-              << ", but the columns of " << request.file << " are 0 to " << table.MaxColumns() - 1 << '\n';
-    return kUsage;
+              << ", but the columns of " << input.name << " are 0 to " << table.MaxColumns() - 1 << '\n';
+    return kTrouble;
   }
   if (request.json) {
     PrintJson(table, request.selection, out);
@@ -41,12 +41,13 @@ int ShowTable(ZCSVTable& table, const ZRequest& request, std::ostream& out) {
 
 }  // namespace
 
-int Show(const ZRequest& request, const ZLoggingToStandardError& logging, std::ostream& out) {
-  if (!AcceptTableSize(request)) return kUsage;
+int Show(const ZRequest& request, const ZInput& input, const ZLoggingToStandardError& logging,
+         std::ostream& out) {
+  if (!AcceptTableSize(input, request.force)) return kTrouble;
   ZCSVTable table;
-  if (!LoadTable(request, logging, table)) return kRefused;
-  NoteDroppedText(request);
-  return ShowTable(table, request, out);
+  if (!LoadTable(input, logging, table)) return kTrouble;
+  NoteDroppedText(input);
+  return ShowTable(table, request, input, out);
 }
 
 }  // namespace NTool

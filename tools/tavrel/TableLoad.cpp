@@ -29,55 +29,44 @@ ZLoggingToStandardError::ZLoggingToStandardError() {
 
 ZLoggingToStandardError::~ZLoggingToStandardError() { Logging::Shutdown(); }
 
-bool IsRegularFile(const std::string& path) {
+bool MeasureBeforeLoad(const ZInput& input, NInspect::ZTableMeasure* measure, uint64_t* fileBytes) {
   struct stat status;
-  return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
-}
-
-bool ReadsOnce(const std::string& path) {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
-}
-
-bool MeasureBeforeLoad(const ZRequest& request, NInspect::ZTableMeasure* measure, uint64_t* fileBytes) {
-  struct stat status;
-  if (stat(request.file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
+  if (stat(input.path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
   *fileBytes = static_cast<uint64_t>(status.st_size);
-  return NInspect::MeasureFile(request.wideFile, NInspect::SeparatorOf(request.separatorId), measure);
+  return NInspect::MeasureFile(input.widePath, NInspect::SeparatorOf(input.separatorId), measure);
 }
 
-bool AcceptTableSize(const ZRequest& request) {
+bool AcceptTableSize(const ZInput& input, bool force) {
   NInspect::ZTableMeasure measure;
   uint64_t fileBytes = 0;
-  if (request.force || !MeasureBeforeLoad(request, &measure, &fileBytes) ||
-      !IsLargeTable(measure.bytes, fileBytes)) {
+  if (force || !MeasureBeforeLoad(input, &measure, &fileBytes) || !IsLargeTable(measure.bytes, fileBytes)) {
     return true;
   }
-  std::cerr << "tavrel: not loading " << request.file << ": its " << TableSizeText(measure) << ", more than "
+  std::cerr << "tavrel: not loading " << input.name << ": its " << TableSizeText(measure) << ", more than "
             << kLargeTableFactor << " times the file's " << fileBytes
             << " bytes; --force loads it all the same\n";
   return false;
 }
 
-bool LoadTable(const ZRequest& request, const ZLoggingToStandardError& logging, ZCSVTable& table) {
-  table.SetSeparator(request.separatorId);
-  if (table.Load(request.wideFile.c_str())) return true;
+bool LoadTable(const ZInput& input, const ZLoggingToStandardError& logging, ZCSVTable& table) {
+  table.SetSeparator(input.separatorId);
+  if (table.Load(input.widePath.c_str())) return true;
   // What a FIFO held, the Load has taken: only the table it left tells why.
   const std::string reason =
-      ReadsOnce(request.file)
+      ReadsOnce(input.path)
           ? WhyRefusedUnread(table, logging.messageSeen())
-          : WhyRefused(request.wideFile, NInspect::SeparatorOf(request.separatorId), logging.messageSeen());
-  std::cerr << "tavrel: cannot load " << request.file << ": " << reason << '\n';
+          : WhyRefused(input.widePath, NInspect::SeparatorOf(input.separatorId), logging.messageSeen());
+  std::cerr << "tavrel: cannot load " << input.name << ": " << reason << '\n';
   return false;
 }
 
-void NoteDroppedText(const ZRequest& request) {
-  if (!IsRegularFile(request.file)) return;
-  const uint64_t places = CountPlacesLosingText(request.wideFile, request.separatorId);
+void NoteDroppedText(const ZInput& input) {
+  if (!IsRegularFile(input.path)) return;
+  const uint64_t places = CountPlacesLosingText(input.widePath, input.separatorId);
   if (places == 0) return;
-  std::cerr << "tavrel: the Load of " << request.file << " dropped text in " << places
+  std::cerr << "tavrel: the Load of " << input.name << " dropped text in " << places
             << (places == 1 ? " place" : " places") << "; `"
-            << CheckCommandLine(request.file, request.separatorId) << "` shows where\n";
+            << CheckCommandLine(input.argument, input.separatorId) << "` shows where\n";
 }
 
 }  // namespace NTool

@@ -1,4 +1,4 @@
-// What show, convert and info do around the Load of the request's file: the
+// What show, convert and info do around the Load of their input: the
 // library's messages on standard error, the size check before the Load, the
 // Load itself with the reason for a refusal, and the note on text it dropped.
 
@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "CommandLine.h"
+#include "Input.h"
 #include "Tavrel/Inspect.h"
 
 namespace NTool {
@@ -31,29 +31,23 @@ class ZLoggingToStandardError {
   bool mMessageSeen = false;
 };
 
-// Whether `path` names a regular file, symbolic links followed.
-bool IsRegularFile(const std::string& path);
+// The measure of the table a Load of `input` builds, taken before it is
+// built; false for anything but a regular file (a pipe cannot be read twice)
+// and where Load builds no table. `fileBytes` gets the file's size.
+bool MeasureBeforeLoad(const ZInput& input, NInspect::ZTableMeasure* measure, uint64_t* fileBytes);
 
-// Whether `path` names a FIFO, which gives what it holds to one read only.
-bool ReadsOnce(const std::string& path);
+// show and convert: false, having said why, when `input` would load into a
+// large table (IsLargeTable) and `force` (--force) is not given.
+bool AcceptTableSize(const ZInput& input, bool force);
 
-// The measure of the table a Load of the request's file builds, taken before
-// it is built; false for anything but a regular file (a pipe cannot be read
-// twice) and where Load builds no table. `fileBytes` gets the file's size.
-bool MeasureBeforeLoad(const ZRequest& request, NInspect::ZTableMeasure* measure, uint64_t* fileBytes);
+// Loads `input` into `table` at its separator. On failure tells the user why
+// and returns false.
+bool LoadTable(const ZInput& input, const ZLoggingToStandardError& logging, ZCSVTable& table);
 
-// show and convert: false, having said why, when the request's file would
-// load into a large table (IsLargeTable) and --force is not given.
-bool AcceptTableSize(const ZRequest& request);
-
-// Loads the request's file into `table` at the request's separator. On
-// failure tells the user why and returns false.
-bool LoadTable(const ZRequest& request, const ZLoggingToStandardError& logging, ZCSVTable& table);
-
-// show and info: one line on standard error when the Load just made of the
-// request's file dropped text, which check shows in full. Only a regular
-// file is read again.
-void NoteDroppedText(const ZRequest& request);
+// show and info: one line on standard error when the Load just made of
+// `input` dropped text, which check shows in full. Only a regular file is
+// read again.
+void NoteDroppedText(const ZInput& input);
 
 }  // namespace NTool
 

@@ -18,13 +18,13 @@ namespace {
 
 // The exit status once standard output is flushed: `status` when all of it
 // was written, or when its reader had gone (a pipe closed early, as by head,
-// is no fault: the tool ends quietly); otherwise 1, after saying why.
+// is no fault: the tool ends quietly); otherwise kTrouble, after saying why.
 int Finish(int status, std::ostream& out, const NTool::ZFileDescriptorBuffer& buffer) {
   out.flush();
   const int error = buffer.error();
   if (error == 0 || error == EPIPE) return status;
   std::cerr << "tavrel: cannot write to standard output: " << std::strerror(error) << '\n';
-  return NTool::kRefused;
+  return NTool::kTrouble;
 }
 
 }  // namespace
