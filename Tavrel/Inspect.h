@@ -138,6 +138,32 @@ ZDecoded Decode(const std::string& bytes, std::vector<ZLine>* lines);
 // the decoded text. A position past the last line's start is in the last.
 size_t LineOf(const std::vector<ZLine>& lines, size_t position);
 
+// Maps places in the text Decode made of a file's bytes back to the bytes:
+// the offset in the file, from its first byte (the mark counted), that the
+// unit at a text position comes from.
+class ZByteMap {
+ public:
+  // `bytes`, the `encoding` Decode chose and the `lines` it stored, which
+  // must outlive the map; ByteOf needs a line.
+  ZByteMap(const std::string& bytes, ZEncoding encoding, const std::vector<ZLine>& lines);
+
+  // The offset of the bytes the unit at `position` comes from: of its pair
+  // for the second unit of a UTF-16 surrogate pair decoded from UTF-8. The LF
+  // that ends a line's text gives where the line's end (LF, CR LF, CR)
+  // starts, or for an 8-bit line cut at a NUL, the NUL. Walks the line's
+  // bytes from the last position asked for when it is in the same line and
+  // not after `position`, so that positions asked in order cost one walk.
+  uint64_t ByteOf(size_t position);
+
+ private:
+  const std::string& mBytes;
+  const ZEncoding mEncoding;
+  const std::vector<ZLine>& mLines;
+  size_t mLine = 0;      // the line of the last position asked for
+  size_t mPosition = 0;  // the last position asked for, or its line's start
+  uint64_t mByte = 0;    // the byte it comes from
+};
+
 using NLoadFailure::ZLoadFailure;
 using NLoadFailure::ZLoadOutcome;
 

@@ -25,6 +25,50 @@ size_t LineOf(const std::vector<ZLine>& lines, size_t position) {
   return after == lines.begin() ? 0 : static_cast<size_t>(after - lines.begin()) - 1;
 }
 
+ZByteMap::ZByteMap(const std::string& bytes, ZEncoding encoding, const std::vector<ZLine>& lines)
+    : mBytes(bytes), mEncoding(encoding), mLines(lines), mByte(lines.empty() ? 0 : lines.front().byteStart) {}
+
+uint64_t ZByteMap::ByteOf(size_t position) {
+  const size_t line = LineOf(mLines, position);
+  const ZLine& found = mLines[line];
+  if (line != mLine || position < mPosition) {
+    mLine = line;
+    mPosition = found.textStart;
+    mByte = found.byteStart;
+  }
+  // The bytes the line's text is decoded from.
+  const uint64_t textEnd = found.cutByte == kNotCut ? found.endByte : found.cutByte;
+  size_t units = position - mPosition;
+  switch (mEncoding) {
+    case ZEncoding::kUTF16LE:
+    case ZEncoding::kUTF16BE: {
+      // Two bytes a unit, but the LF units inside the line, which decoding
+      // dropped from its text, are no unit of it.
+      const size_t low = mEncoding == ZEncoding::kUTF16LE ? 0 : 1;
+      for (; mByte + 2 <= textEnd; mByte += 2) {
+        const bool lineFeed = mBytes[static_cast<size_t>(mByte) + low] == '\n' &&
+                              mBytes[static_cast<size_t>(mByte) + 1 - low] == 0;
+        if (lineFeed) continue;
+        if (units == 0) break;
+        --units;
+      }
+      if (mByte + 2 > textEnd) mByte = textEnd;
+      break;
+    }
+    case ZEncoding::kUTF8:
+      mByte +=
+          NCodePage::Utf8BytesOfUnits(mBytes.data() + mByte, static_cast<size_t>(textEnd - mByte), &units);
+      // Short of `position` at the second unit of a pair, whose bytes its
+      // first unit's are: the next walk starts at the pair.
+      mPosition += units;
+      return mByte;
+    default:  // Windows-1252: a unit a byte
+      mByte = std::min<uint64_t>(mByte + units, textEnd);
+  }
+  mPosition = position;
+  return mByte;
+}
+
 ZText SavedName(const ZText& path) { return NWriter::SavedName(path); }
 
 ZSaveOutcome SaveTable(const ZTableCells& table, const ZText& path) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cwchar>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,43 @@ void ExpectEncoded(const EncodingCase<Unit>& c) {
       << UnitsHex(c.units);
   if (!c.refused) {
     EXPECT_EQ(Hex(strict), Hex(Bytes(c.replaced))) << UnitsHex(c.units);
+  }
+}
+
+// DecodeUtf8 into a string; empty for no bytes.
+ZText DecodeUtf8(const std::string& bytes) {
+  ZText out(bytes.size(), 0);
+  const int32_t count = NCodePage::DecodeUtf8(bytes.data(), static_cast<int32_t>(bytes.size()), &out[0],
+                                              static_cast<int32_t>(bytes.size()));
+  out.resize(static_cast<size_t>(count));
+  return out;
+}
+
+// The bytes Utf8BytesOfUnits gives for each count of code units are whole
+// sequences: they decode into the first units of the whole and the rest into
+// the others, on random mixes of well-formed and ill-formed sequences.
+TEST(CodePageTest, Utf8BytesOfUnitsEndsAtTheSequenceOfEachUnit) {
+  static const char* const kPieces[] = {"61",    "C3 A9", "E2 82 AC", "F0 9F 98 80", "80",    "BF", "C3",
+                                        "E2 82", "F0 9F", "ED A0 80", "F4 90 80 80", "C0 80", "FF"};
+  std::mt19937 random(7);
+  for (int i = 0; i < 2000; ++i) {
+    std::string bytes;
+    for (size_t pieces = random() % 8; pieces > 0; --pieces) {
+      bytes += Bytes(kPieces[random() % (sizeof kPieces / sizeof kPieces[0])]);
+    }
+    const ZText whole = DecodeUtf8(bytes);
+    for (size_t asked = 0; asked <= whole.size() + 1; ++asked) {
+      size_t units = asked;
+      const size_t count = NCodePage::Utf8BytesOfUnits(bytes.data(), bytes.size(), &units);
+      // Short only of the end, or of a pair's second unit.
+      const bool pairSplit =
+          asked <= whole.size() && units + 1 == asked && whole[units] >= 0xD800 && whole[units] <= 0xDBFF;
+      EXPECT_TRUE(units == std::min(asked, whole.size()) || pairSplit) << Hex(bytes) << " asked " << asked;
+      EXPECT_EQ(Hex(DecodeUtf8(bytes.substr(0, count))), Hex(whole.substr(0, units)))
+          << Hex(bytes) << " asked " << asked;
+      EXPECT_EQ(Hex(DecodeUtf8(bytes.substr(count))), Hex(whole.substr(units)))
+          << Hex(bytes) << " asked " << asked;
+    }
   }
 }
 

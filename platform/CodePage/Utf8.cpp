@@ -171,6 +171,33 @@ class ZTextAppender {
   bool mWellFormed = true;
 };
 
+// Reads the sequence at `*in` (before `end`), whose first byte is beyond
+// ASCII, into `code`, and moves `*in` past it. Returns false where it is a
+// maximal ill-formed subsequence, which decodes as one U+FFFD.
+inline bool TakeSequence(const unsigned char** in, const unsigned char* end, char32_t* code) {
+  const unsigned char first = **in;
+  const Lead lead = kLeads[first];
+  *code = first & (0x7F >> lead.length);
+  const unsigned char* next = *in + 1;
+  bool wellFormed = lead.length != 0;
+  if (wellFormed) {
+    // Consumes continuation bytes while they fit; the first that does not
+    // (or the end of input) ends a maximal ill-formed subsequence.
+    uint8_t low = lead.low, high = lead.high;
+    for (int i = 1; i < lead.length; ++i) {
+      if (next == end || *next < low || *next > high) {
+        wellFormed = false;
+        break;
+      }
+      *code = (*code << 6) | (*next++ & 0x3F);
+      low = 0x80;
+      high = 0xBF;
+    }
+  }
+  *in = next;
+  return wellFormed;
+}
+
 template <class Units>
 void DecodeInto(const unsigned char* in, const unsigned char* const end, Units* units) {
   while (in < end) {
@@ -196,26 +223,8 @@ void DecodeInto(const unsigned char* in, const unsigned char* const end, Units* 
         }
       }
     }
-    const Lead lead = kLeads[first];
-    char32_t code = first & (0x7F >> lead.length);
-    const unsigned char* next = in + 1;
-    bool wellFormed = lead.length != 0;
-    if (wellFormed) {
-      // Consumes continuation bytes while they fit; the first that does not
-      // (or the end of input) ends a maximal ill-formed subsequence.
-      uint8_t low = lead.low, high = lead.high;
-      for (int i = 1; i < lead.length; ++i) {
-        if (next == end || *next < low || *next > high) {
-          wellFormed = false;
-          break;
-        }
-        code = (code << 6) | (*next++ & 0x3F);
-        low = 0x80;
-        high = 0xBF;
-      }
-    }
-    in = next;
-    if (!wellFormed) {
+    char32_t code;
+    if (!TakeSequence(&in, end, &code)) {
       units->IllFormed();
       code = kReplacement;
     }
@@ -251,6 +260,28 @@ bool AppendUtf16Strict(const char* bytes, size_t count, ZText* out) {
   ZTextAppender appender(out);
   DecodeInto(in, in + count, &appender);
   return appender.wellFormed();
+}
+
+size_t Utf8BytesOfUnits(const char* bytes, size_t count, size_t* units) {
+  const auto* const begin = reinterpret_cast<const unsigned char*>(bytes);
+  const unsigned char* const end = begin + count;
+  const unsigned char* in = begin;
+  size_t decoded = 0;
+  while (in < end) {
+    const unsigned char* next = in;
+    char32_t code = 0;
+    if (*in < 0x80) {
+      ++next;
+    } else if (!TakeSequence(&next, end, &code)) {
+      code = kReplacement;
+    }
+    const size_t made = code < 0x10000 ? 1 : 2;
+    if (decoded + made > *units) break;
+    decoded += made;
+    in = next;
+  }
+  *units = decoded;
+  return static_cast<size_t>(in - begin);
 }
 
 }  // namespace NCodePage

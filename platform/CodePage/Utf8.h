@@ -39,6 +39,13 @@ bool AppendUtf8(const wchar_t* units, size_t count, ZUnpaired unpaired, std::str
 // is not positive or the output does not fit: there is no partial result.
 int32_t DecodeUtf8(const char* bytes, int32_t count, char16_t* out, int32_t capacity);
 
+// The length of the longest run of whole sequences at the start of the
+// `count` bytes of UTF-8 at `bytes` that DecodeUtf8 decodes into at most
+// `*units` code units; stores in `*units` how many it decodes into, fewer
+// than asked where the bytes end or a surrogate pair would be split. Where
+// the code unit `*units` comes from, or its pair.
+size_t Utf8BytesOfUnits(const char* bytes, size_t count, size_t* units);
+
 // Appends to `out` the UTF-16 form of the `count` bytes of UTF-8 at `bytes`.
 // Returns false when they are not well-formed UTF-8 (an ill-formed sequence,
 // a sequence cut short, a surrogate, an overlong form), `out` then partly

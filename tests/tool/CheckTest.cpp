@@ -20,10 +20,12 @@ const int kComma = 0;
 const int kSemicolon = 1;
 const int kColon = 3;
 
-// A finding as the tests write it: the cell is {-1, -1} where there is none.
+// A finding as the tests write it: the cell is {-1, -1} where there is none,
+// the offset 0 where there is no place.
 struct ZExpected {
   ZFindingKind kind;
   uint64_t line;
+  uint64_t offset;
   int row;
   int column;
   std::u32string excerpt;
@@ -32,7 +34,7 @@ struct ZExpected {
 std::string Shown(const std::vector<ZFinding>& findings) {
   std::string out;
   for (const ZFinding& finding : findings) {
-    out += std::to_string(finding.line) + " " +
+    out += std::to_string(finding.line) + " @" + std::to_string(finding.offset) + " " +
            (finding.hasCell ? std::to_string(finding.row) + "," + std::to_string(finding.column) : "-") +
            " " + finding.message + " [" + NInspect::Utf8Of(finding.excerpt) + "]\n";
   }
@@ -45,6 +47,7 @@ void ExpectFindings(const std::string& bytes, int separatorId, const std::vector
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(findings[i].kind, expected[i].kind) << Shown(findings);
     EXPECT_EQ(findings[i].line, expected[i].line) << Shown(findings);
+    EXPECT_EQ(findings[i].offset, expected[i].offset) << Shown(findings);
     EXPECT_EQ(findings[i].hasCell, expected[i].row >= 0) << Shown(findings);
     if (findings[i].hasCell) {
       EXPECT_EQ(static_cast<int>(findings[i].row), expected[i].row) << Shown(findings);
@@ -54,14 +57,20 @@ void ExpectFindings(const std::string& bytes, int separatorId, const std::vector
   }
 }
 
-std::string Utf16Le(const std::u16string& text) {
-  std::string bytes = "\xFF\xFE";
+// `text` as a UTF-16 file with its mark, little-endian unless `bigEndian`.
+std::string Utf16(const std::u16string& text, bool bigEndian) {
+  std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
   for (char16_t unit : text) {
-    bytes.push_back(static_cast<char>(unit & 0xFF));
-    bytes.push_back(static_cast<char>(unit >> 8));
+    const char high = static_cast<char>(unit >> 8);
+    const char low = static_cast<char>(unit & 0xFF);
+    bytes += bigEndian ? high : low;
+    bytes += bigEndian ? low : high;
   }
   return bytes;
 }
+
+std::string Utf16Le(const std::u16string& text) { return Utf16(text, false); }
+std::string Utf16Be(const std::u16string& text) { return Utf16(text, true); }
 
 struct Case {
   const char* name;
@@ -82,94 +91,166 @@ TEST(CheckTest, FindsWhatALoadDropsWithItsLineAndCell) {
       {"before a stray quotation mark, whose field swallows a line break",
        "item;size\nPipe 12\" long;2\nTV;55\"\n",
        kSemicolon,
-       {{ZFindingKind::kDroppedText, 2, 1, 0, U"Pipe 12"}}},
+       {{ZFindingKind::kDroppedText, 2, 10, 1, 0, U"Pipe 12"}}},
       {"after a closing quotation mark",
        "a;\"bc\"de;f\n",
        kSemicolon,
-       {{ZFindingKind::kDroppedText, 1, 0, 1, U"\"bc\""}}},
+       {{ZFindingKind::kDroppedText, 1, 2, 0, 1, U"\"bc\""}}},
       {"a quotation mark never closed",
        "a;\"b;c\nd;e\n",
        kSemicolon,
-       {{ZFindingKind::kDroppedText, 1, 0, 1, U"\""}}},
+       {{ZFindingKind::kDroppedText, 1, 2, 0, 1, U"\""}}},
       {"an empty quoted field before text",
        "a;\"\"x;b\n",
        kSemicolon,
-       {{ZFindingKind::kDroppedText, 1, 0, 1, U"\"\""}}},
+       {{ZFindingKind::kDroppedText, 1, 2, 0, 1, U"\"\""}}},
       {"a wider record stops the load, and what follows is never read",
        "a;b\nc;d;e\nf\"g;h\n",
        kSemicolon,
-       {{ZFindingKind::kWiderRecord, 2, 1, 2, U"e"}}},
+       {{ZFindingKind::kWiderRecord, 2, 8, 1, 2, U"e"}}},
       {"a drop before the wider record",
        "a;b\nx\"y;d;e\n",
        kSemicolon,
-       {{ZFindingKind::kDroppedText, 2, 1, 0, U"x\""}, {ZFindingKind::kWiderRecord, 2, 1, 2, U"e"}}},
+       {{ZFindingKind::kDroppedText, 2, 4, 1, 0, U"x\""}, {ZFindingKind::kWiderRecord, 2, 10, 1, 2, U"e"}}},
       {"a NUL byte cuts an 8-bit line",
        std::string("a;b\0xyz\r\nc;d\n", 13),
        kSemicolon,
-       {{ZFindingKind::kNulCut, 1, 0, 1, U"xyz"}}},
+       {{ZFindingKind::kNulCut, 1, 3, 0, 1, U"xyz"}}},
       {"a NUL byte in a UTF-8 line",
        std::string("\xEF\xBB\xBFh;i\nj\0\xC3\xA9k;l\n", 15),
        kSemicolon,
-       {{ZFindingKind::kNulCut, 2, 1, 0, U"ék;l"}}},
+       {{ZFindingKind::kNulCut, 2, 8, 1, 0, U"ék;l"}}},
       {"a NUL code unit cuts a UTF-16 field",
        Utf16Le(std::u16string(u"a;\"b\0c\"\rd\0;e\0\0\r", 15)),
        kSemicolon,
-       {{ZFindingKind::kNulCut, 1, 0, 1, U"c"}}},
+       {{ZFindingKind::kNulCut, 1, 10, 0, 1, U"c"}}},
       {"NUL bytes that pad a line", std::string("a;b\0\0\r\nc\0\n", 11), kSemicolon, {}},
       {"UTF-8 without a mark",
        "name\nRen\xC3\xA9\x65\n",
        kSemicolon,
-       {{ZFindingKind::kUtf8WithoutMark, 2, -1, -1, U"Ren\u00C3\u00A9e"}}},
+       {{ZFindingKind::kUtf8WithoutMark, 2, 8, -1, -1, U"Ren\u00C3\u00A9e"}}},
       {"UTF-8 with its mark", "\xEF\xBB\xBFRen\xC3\xA9\x65\n", kSemicolon, {}},
       {"Windows-1252 that is not UTF-8", "Ren\xE9\x65\n", kSemicolon, {}},
       {"UTF-16 with LF line ends",
        Utf16Le(u"a;b\nc;d\n"),
        kSemicolon,
-       {{ZFindingKind::kUtf16LineFeeds, 0, -1, -1, U""}}},
+       {{ZFindingKind::kUtf16LineFeeds, 0, 0, -1, -1, U""}}},
       {"UTF-16 lines end at CR",
        Utf16Le(u"a;b\rc\"d;e\r"),
        kSemicolon,
-       {{ZFindingKind::kDroppedText, 2, 1, 0, U"c\""}}},
+       {{ZFindingKind::kDroppedText, 2, 10, 1, 0, U"c\""}}},
       {"a comma file read at semicolons",
        "a,b,c\n1,2,3\n",
        kSemicolon,
-       {{ZFindingKind::kOtherSeparator, 0, -1, -1, U""}}},
+       {{ZFindingKind::kOtherSeparator, 0, 0, -1, -1, U""}}},
       {"no separator gives steady records", "a,b\n1,2,3\n", kSemicolon, {}},
       {"the right separator", "a,b,c\n1,2,3\n", kComma, {}},
       {"a wider record at the separator that splits times",
        "a,b\n12:30,c\n",
        kColon,
-       {{ZFindingKind::kOtherSeparator, 0, -1, -1, U""}, {ZFindingKind::kWiderRecord, 2, 1, 1, U"30,c"}}},
+       {{ZFindingKind::kOtherSeparator, 0, 0, -1, -1, U""},
+        {ZFindingKind::kWiderRecord, 2, 7, 1, 1, U"30,c"}}},
       {"records of different widths at the separator that splits times",
        "12:30,a\nb,c\n",
        kColon,
-       {{ZFindingKind::kOtherSeparator, 0, -1, -1, U""}}},
+       {{ZFindingKind::kOtherSeparator, 0, 0, -1, -1, U""}}},
       {"records of different widths, no separator steadier", "a;b;c\n1;2\n", kSemicolon, {}},
       {"lines ended by CR alone",
        "John,25,xxx\rSamantha,28,yyy\r\n",
        kComma,
-       {{ZFindingKind::kCrLineEnds, 1, 0, 2, U"xxx\rSamantha"}}},
+       {{ZFindingKind::kCrLineEnds, 1, 11, 0, 2, U"xxx\rSamantha"}}},
       {"lines ended by CR alone, no LF at all",
        "a1\ra2\r",
        kSemicolon,
-       {{ZFindingKind::kCrLineEnds, 1, 0, 0, U"a1\ra2\r"}}},
+       {{ZFindingKind::kCrLineEnds, 1, 2, 0, 0, U"a1\ra2\r"}}},
       {"lines ended by CR alone in UTF-8",
        "\xEF\xBB\xBFk;v\r\xC3\xA9;1\r",
        kSemicolon,
-       {{ZFindingKind::kCrLineEnds, 1, 0, 1, U"v\r\u00E9"}}},
+       {{ZFindingKind::kCrLineEnds, 1, 6, 0, 1, U"v\r\u00E9"}}},
       {"lines ended by CR alone, a CR in dropped text",
        "\"a\",b\r\"c\",d\r",
        kComma,
-       {{ZFindingKind::kDroppedText, 1, 0, 1, U"b\r"}, {ZFindingKind::kCrLineEnds, 1, 0, 1, U"b\r\"c\""}}},
+       {{ZFindingKind::kDroppedText, 1, 4, 0, 1, U"b\r"},
+        {ZFindingKind::kCrLineEnds, 1, 5, 0, 1, U"b\r\"c\""}}},
       {"a CR inside a quoted field", "a;\"x\ry\";b\r\n\"1\r\";2;3\r\n", kSemicolon, {}},
-      {"a few CRs in unquoted fields of a file with LF line ends", "a;b\rc\nd;e\nf;g\n", kSemicolon, {}},
-      {"no text", "", kSemicolon, {{ZFindingKind::kRefused, 0, -1, -1, U""}}},
-      {"a mark alone", "\xFF\xFE", kSemicolon, {{ZFindingKind::kRefused, 0, -1, -1, U""}}},
-      {"the matcher gives up", runaway, kSemicolon, {{ZFindingKind::kRefused, 0, -1, -1, U""}}},
+      {"a CR in an unquoted field of a file with LF line ends",
+       "a;b\rc\nd;e\nf;g\n",
+       kSemicolon,
+       {{ZFindingKind::kLoneCr, 1, 3, 0, 1, U"b\rc"}}},
+      {"CRs in unquoted fields of a file with CR LF line ends, one at its end",
+       "a\rb;c\r\nd;e\rf\r\ng;h\r\nx;y\r\nz;w\r",
+       kSemicolon,
+       {{ZFindingKind::kLoneCr, 1, 1, 0, 0, U"a\rb"},
+        {ZFindingKind::kLoneCr, 2, 10, 1, 1, U"e\rf"},
+        {ZFindingKind::kLoneCr, 5, 27, 4, 1, U"w\r"}}},
+      {"a CR after a character of three UTF-8 bytes",
+       "\xEF\xBB\xBF"
+       "a;b\n\xE2\x82\xAC\rx;c\nd;e\nf;g\n",
+       kSemicolon,
+       {{ZFindingKind::kLoneCr, 2, 10, 1, 0, U"\u20AC\rx"}}},
+      {"two CRs in a line, each after UTF-8 of four bytes",
+       "\xEF\xBB\xBF\xF0\x9F\x98\x80\rx;\xF0\x9F\x98\x80\ry\nb;c\nd;e\nf;g\n",
+       kSemicolon,
+       {{ZFindingKind::kLoneCr, 1, 7, 0, 0, U"\U0001F600\rx"},
+        {ZFindingKind::kLoneCr, 1, 14, 0, 1, U"\U0001F600\ry"}}},
+      {"a CR after Windows-1252 letters",
+       "\xE9\xE9;b\rc\nd;e\n",
+       kSemicolon,
+       {{ZFindingKind::kLoneCr, 1, 4, 0, 1, U"b\rc"}}},
+      {"a CR in dropped text is part of that finding",
+       "a;b\nc\r\"d\";e\nf;g\nh;i\n",
+       kSemicolon,
+       {{ZFindingKind::kDroppedText, 2, 4, 1, 0, U"c\r"}}},
+      {"CR LF in a quoted field",
+       "a;\"x\r\ny\"\r\n",
+       kSemicolon,
+       {{ZFindingKind::kCrLfInQuotedField, 1, 4, 0, 1, U"\"x\ny\""}}},
+      {"CR LF in a quoted field twice, after UTF-8 beyond ASCII",
+       "\xEF\xBB\xBF\"\xC3\xA9\r\n\xC3\xBC\r\nz\";b\r\n",
+       kSemicolon,
+       {{ZFindingKind::kCrLfInQuotedField, 1, 6, 0, 0, U"\"\u00E9\n\u00FC\nz\""}}},
+      {"CR LF in a quoted field after an LF in it",
+       "a;\"x\ny\r\nz\"\n",
+       kSemicolon,
+       {{ZFindingKind::kCrLfInQuotedField, 2, 6, 0, 1, U"y\nz\""}}},
+      {"a CR and CR LF far into long fields",
+       "a;b\n" + std::string(50, 'x') + "\ry;\"" + std::string(50, 'z') + "\r\nw\"\nc;d\nf;g\n",
+       kSemicolon,
+       {{ZFindingKind::kLoneCr, 2, 54, 1, 0, std::u32string(20, U'x') + U"\ry"},
+        {ZFindingKind::kCrLfInQuotedField, 2, 108, 1, 1, std::u32string(20, U'z') + U"\nw\""}}},
+      {"LF alone in a quoted field", "a;\"x\ny\"\r\n", kSemicolon, {}},
+      {"UTF-16: CR and CR LF in a quoted field end lines",
+       Utf16Le(u"a;\"x\r\ny\"\rc;\"d\re\"\r"),
+       kSemicolon,
+       {}},
+      {"a wider record after UTF-8 of four bytes",
+       "\xEF\xBB\xBF\xC3\xA9;\xE2\x82\xAC\n\xF0\x9F\x98\x80;\xC3\xBC;z\n",
+       kSemicolon,
+       {{ZFindingKind::kWiderRecord, 2, 18, 1, 2, U"z"}}},
+      {"a wider record after ill-formed UTF-8",
+       "\xEF\xBB\xBF"
+       "a;b\n\xF0\x9F\x98;c;d\n",
+       kSemicolon,
+       {{ZFindingKind::kWiderRecord, 2, 13, 1, 2, U"d"}}},
+      {"a wider record in a UTF-16LE line holding an LF",
+       Utf16Le(u"a;b\r\nc\nd;e;f\r"),
+       kSemicolon,
+       {{ZFindingKind::kWiderRecord, 2, 24, 1, 2, U"f"}}},
+      {"a wider record in UTF-16BE",
+       Utf16Be(u"\u00E9;b\rc;d;e\r"),
+       kSemicolon,
+       {{ZFindingKind::kWiderRecord, 2, 18, 1, 2, U"e"}}},
+      {"text dropped and a wider record in a file of CR LF lines",
+       "a;b\r\nc;d\r\nx\"y;z\r\nq;r;s\r\n",
+       kSemicolon,
+       {{ZFindingKind::kDroppedText, 3, 10, 2, 0, U"x\""}, {ZFindingKind::kWiderRecord, 4, 21, 3, 2, U"s"}}},
+      {"no text", "", kSemicolon, {{ZFindingKind::kRefused, 0, 0, -1, -1, U""}}},
+      {"a mark alone", "\xFF\xFE", kSemicolon, {{ZFindingKind::kRefused, 0, 0, -1, -1, U""}}},
+      {"the matcher gives up", runaway, kSemicolon, {{ZFindingKind::kRefused, 0, 0, -1, -1, U""}}},
       {"empty lines under a wide header: a table over 100 times the file's size",
        std::string(199, ';') + "\n" + std::string(1000, '\n'),
        kSemicolon,
-       {{ZFindingKind::kLargeTable, 0, -1, -1, U""}}},
+       {{ZFindingKind::kLargeTable, 0, 0, -1, -1, U""}}},
       {"the same lines under a narrow header", ";\n" + std::string(1000, '\n'), kSemicolon, {}},
   };
   for (const Case& c : cases) {

@@ -123,6 +123,13 @@ check 0 show-orders.txt - show --full --separator $'\t' "$orders"
 check 0 info-tasks.txt - info -s 2 "$tasks"
 check 0 info-prices.txt - info -s , "$prices"
 check 0 show-odd.txt - show --full odd.csv
+# How the file was decoded: mixed line ends and ragged records, with the
+# separator that makes them steady; no line end; CR alone in UTF-16.
+printf 'a,b;c\r\nd,e\n' >mixed.csv
+check 0 info-mixed.txt - info mixed.csv
+printf 'a;b' >no-line-end.csv
+check 0 "~line ends: none" - info no-line-end.csv
+check 0 "~line ends: CR 1" - info odd.csv
 check 0 "~[\"a"$'\xEF\xBF\xBD'"\",\"\\u0007\"]" - show --json odd.csv
 
 # The samples are what the script beside them writes.
@@ -193,19 +200,28 @@ status=${PIPESTATUS[0]}
 # check: what a Load drops, where, and the exit status that says so.
 check 0 "~$cities: nothing to report" - check "$cities"
 check 0 "~nothing to report" - check -s tab "$orders"
-check 0 "~nothing to report" - check --separator , "$prices"
-check 1 "~dropped.csv:2: row 1, column 0: Load drops this text (the quotation mark after it opens a field that runs to line 3, taking 1 line break into one cell): \"Pipe 12\"" - check dropped.csv
+# Its notes hold a line break written CR LF, of which Load keeps the LF.
+check 1 "~prices-cp1252.csv:3: byte 79, row 2, column 2: this quoted field holds 1 line break written CR LF: Load keeps only the LF of it: \"\"Sugar\\nor jam" - check --separator , "$prices"
+check 1 "~dropped.csv:2: byte 10, row 1, column 0: Load drops this text (the quotation mark after it opens a field that runs to line 3, taking 1 line break into one cell): \"Pipe 12\"" - check dropped.csv
 check 1 '~"kind": "dropped-text"' - check --json dropped.csv
+check 1 '~"offset": 10,' - check --json dropped.csv
+check 1 '~"offset": null,' - check --json "$orders"
 check 0 "~[]" - check --json "$cities"
 check 1 "~try --separator tab" - check "$orders"
 check 1 "~try --separator ," - check "$prices"
-check 1 "~wider.csv:3: row 2, column 2: this record has more fields than the 2 of the first" - check wider.csv
+check 1 "~wider.csv:3: byte 12, row 2, column 2: this record has more fields than the 2 of the first" - check wider.csv
 check 1 "~the regular-expression library gives up on this file" - check runaway.csv
 check 1 "~the file holds no text" - check empty.csv
 check 1 "~the file holds no text" - check fifo.csv
-check 1 "~Load reads the file as Windows-1252, but it is UTF-8" - check <(printf 'Ren\xC3\xA9e\n')
+check 1 "~:1: byte 3: no byte-order mark, so Load reads the file as Windows-1252, but it is UTF-8" - check <(printf 'Ren\xC3\xA9e\n')
 check 1 "~a NUL byte cuts this line: Load drops it and the 3 bytes after it: \"xyz\"" - check <(printf 'a\0xyz\n')
 check 1 "~Load ends UTF-16 lines at CR only" - check <(printf '\xFF\xFEa\x00\n\x00b\x00\n\x00')
+# CRs other readers take for line ends, where Load does not.
+printf 'id;note\r\n1;a\rb\r\n2;"c\r\nd"\r\n3;e\r\n' >stray-cr.csv
+check 1 "~stray-cr.csv:2: byte 12, row 1, column 1: a CR without an LF after it: Load keeps it in the cell, but other readers end the record there: \"a\\rb\"" - check stray-cr.csv
+check 1 "~stray-cr.csv:3: byte 20, row 2, column 1: this quoted field holds 1 line break written CR LF: Load keeps only the LF of it: \"\"c\\nd\"\"" - check stray-cr.csv
+check 1 '~"kind": "lone-cr",' - check --json stray-cr.csv
+check 1 '~"kind": "crlf-in-quoted-field",' - check --json stray-cr.csv
 check 2 - "cannot check missing.csv: No such file or directory" check missing.csv
 check 2 - "cannot check folder.csv: it is a directory" check folder.csv
 check 2 - "FILE" check
@@ -231,7 +247,7 @@ cmp -s <(head -c 2 orders.csv) <(printf '\xFF\xFE') || fail "convert wrote no UT
 [ -s err.txt ] && fail "convert $cities: messages where none belong: $(cat err.txt)"
 # ... except where it cannot: then it says where, and still exits 0.
 check 0 "~no-read-back-out.csv: 2 rows, 2 columns" \
-  "warning: no-read-back-out.csv will not load back as the table it holds: at no-read-back-out.csv:1: row 0, column 1" \
+  "warning: no-read-back-out.csv will not load back as the table it holds: at no-read-back-out.csv:1: byte 10, row 0, column 1" \
   convert no-read-back.csv no-read-back-out
 # What goes into a FIFO is its reader's: convert does not read it back. The
 # shell holds both ends, and the saved file fits in the pipe's buffer.
@@ -267,7 +283,7 @@ check 2 "~memory: " "its table takes more memory than this process can obtain" i
 cat "$cities" | check 0 show-cities.txt - show -
 check 0 info-orders.txt - info -s tab - <"$orders"
 check 0 "~standard input: nothing to report" - check - <"$cities"
-check 1 "~standard input:2: row 1, column 0: Load drops this text" - check - <dropped.csv
+check 1 "~standard input:2: byte 10, row 1, column 0: Load drops this text" - check - <dropped.csv
 check 1 '~"file": "standard input"' - check --json - <dropped.csv
 check 0 - "the Load of standard input dropped text in 1 place; \`tavrel check -\` shows where" show - <dropped.csv
 check 0 "~from-input.csv: 5 rows, 4 columns" - convert - from-input <"$cities"
@@ -283,7 +299,7 @@ cmp -s to-output.csv cities-again.csv || fail "convert $cities -: not the bytes 
 "$tavrel" convert -s tab - - <"$orders" >orders-output.csv 2>err.txt || fail "convert - -: exit status $?: $(cat err.txt)"
 cmp -s orders-output.csv orders.csv || fail "convert -s tab - -: not the bytes convert writes to a file"
 [ -e ./-.csv ] || [ -e ./- ] && fail "convert to - wrote a file"
-check 0 - "warning: standard output will not load back as the table it holds: at standard output:1: row 0, column 1" \
+check 0 - "warning: standard output will not load back as the table it holds: at standard output:1: byte 10, row 0, column 1" \
   convert no-read-back.csv -
 check 0 - "2 places in all; \`tavrel check -\` shows them" convert no-read-back.csv -
 
@@ -294,7 +310,7 @@ check 2 - "cannot check missing.csv: No such file or directory" check cities.csv
 [ "$(cut -d: -f1 out.txt | uniq | tr '\n' ' ')" = "cities.csv dropped.csv wider.csv " ] ||
   fail "check of several files reported: $(cat out.txt)"
 grep -qF "cannot check folder.csv: it is a directory" err.txt || fail "check of several files: $(cat err.txt)"
-check 1 "~wider.csv:3: row 2, column 2" - check cities.csv dropped.csv wider.csv
+check 1 "~wider.csv:3: byte 12, row 2, column 2" - check cities.csv dropped.csv wider.csv
 check 0 "~cities.csv: nothing to report" - check cities.csv "$cities"
 # With --json, one array of the findings of every file, each naming its file.
 check 1 '~"file": "wider.csv"' - check --json dropped.csv cities.csv wider.csv
@@ -304,8 +320,9 @@ check 2 '~"file": "dropped.csv"' "cannot check missing.csv" check --json missing
 check 1 '~"file": "dropped.csv"' - check --json dropped.csv
 # A directory in one call: the shell lists its files, the samples made above.
 check 1 "~samples/tasks-utf16be.csv: at the separator ; every record is one field" - check samples/*.csv
-check 0 - - check -s auto samples/*.csv
-[ "$(cat out.txt)" = "$(printf 'samples/%s: nothing to report\n' cities-utf8.csv orders-utf16le.csv prices-cp1252.csv tasks-utf16be.csv)" ] ||
+# At its own separator, each sample reports nothing but the CR LF in a quoted field of prices.
+check 1 - - check -s auto samples/*.csv
+[ "$(grep -v 'holds 1 line break written CR LF' out.txt)" = "$(printf 'samples/%s: nothing to report\n' cities-utf8.csv orders-utf16le.csv tasks-utf16be.csv)" ] ||
   fail "check -s auto samples/*.csv reported: $(cat out.txt)"
 
 # --separator auto: in each file, the separator under which every record has

@@ -24,11 +24,14 @@ using NCharacters::kLineFeed;
 const size_t kExcerptUnits = 40;
 
 // Where a finding lies in the decoded text, which orders the findings and
-// gives their lines; kNoPlace for a finding about the whole file.
+// gives their lines and, unless `byte` gives it, their offsets; kNoPlace for
+// a finding about the whole file.
 const size_t kNoPlace = ~size_t(0);
+const uint64_t kByteOfPosition = ~uint64_t(0);
 struct ZPlacedFinding {
   size_t position;
   ZFinding finding;
+  uint64_t byte = kByteOfPosition;
 };
 
 std::string Quoted(const std::u32string& text) { return "\"" + NInspect::Utf8Of(OneLine(text)) + "\""; }
@@ -42,6 +45,11 @@ std::u32string Excerpt(const ZText& text, size_t begin, size_t end) {
   return Excerpt(text.data() + begin, end - begin);
 }
 
+// Where an excerpt of the text from `begin` starts so that it shows `place`,
+// some way after `begin`: at `begin`, or for a place far after it, half an
+// excerpt before the place.
+size_t ExcerptStart(size_t begin, size_t place) { return place - std::min(place - begin, kExcerptUnits / 2); }
+
 // The file line, from 1, that holds `position` in the text Load decoded into
 // `lines`.
 uint64_t FileLine(const std::vector<ZLine>& lines, size_t position) {
@@ -51,6 +59,12 @@ uint64_t FileLine(const std::vector<ZLine>& lines, size_t position) {
 // Where `line` ends in `text`: its LF, or the text's end.
 size_t LineEnd(const ZText& text, const ZLine& line) {
   return std::min(text.find(kLineFeed, line.textStart), text.size());
+}
+
+// Ends a decoded text that is not empty with the LF the split needs, as
+// Load does.
+void EndWithLineFeed(ZText* text) {
+  if (!text->empty() && text->back() != kLineFeed) text->push_back(kLineFeed);
 }
 
 std::string Plural(uint64_t count, const char* one, const char* many) {
@@ -98,12 +112,14 @@ class ZSplitWalk {
   // `lines`: the lines Load read the text in; `carriageReturns`: the
   // positions of the CRs an 8-bit file keeps in its text. `nulUnits`: the
   // text holds NUL units (only UTF-16 text can), which cut fields.
+  // `eightBit`: the text is an 8-bit file's, whose CR LF decoding made LF.
   ZSplitWalk(const ZText& text, const std::vector<ZLine>& lines, std::vector<size_t> carriageReturns,
-             bool nulUnits, std::vector<ZPlacedFinding>* findings)
+             bool nulUnits, bool eightBit, std::vector<ZPlacedFinding>* findings)
       : mText(text),
         mLines(lines),
         mCarriageReturns(std::move(carriageReturns)),
         mNulUnits(nulUnits),
+        mEightBit(eightBit),
         mpFindings(findings) {}
 
   // Places the cell of the field that holds each position in `positions`
@@ -116,6 +132,7 @@ class ZSplitWalk {
     if (mRow > 0 && mColumn >= mWidth) return Stop(span);
     if (mNulUnits) CutAtNul(span);
     PassCarriageReturns(span);
+    if (mEightBit && span.quoted) FindCrLf(span);
     for (; mNextCell < mCellsToPlace.size() && mCellsToPlace[mNextCell].first <= span.end; ++mNextCell) {
       ZFinding& finding = (*mpFindings)[mCellsToPlace[mNextCell].second].finding;
       finding.hasCell = true;
@@ -139,9 +156,14 @@ class ZSplitWalk {
   // Once the walk is done: a finding when the lines evidently end in CR
   // alone, which Load does not end a line at. CRs not followed by LF outside
   // quoted fields, at least as many as the LFs that end records, say so; a
-  // CR inside a quoted field is the field's own.
-  void NoteCarriageReturnLineEnds() {
-    if (mLoneCarriageReturns == 0 || mLoneCarriageReturns < mRecords) return;
+  // CR inside a quoted field is the field's own. Fewer are each a finding
+  // where Load keeps them in a cell.
+  void NoteCarriageReturns() {
+    if (mLoneCarriageReturns < mRecords) {
+      for (ZPlacedFinding& kept : mKeptCarriageReturns) mpFindings->push_back(std::move(kept));
+      return;
+    }
+    if (mLoneCarriageReturns == 0) return;
     Add(mFirstLoneCarriageReturn.position, ZFindingKind::kCrLineEnds,
         std::move(mFirstLoneCarriageReturn.finding.excerpt),
         std::string("the lines end in CR alone, but Load ends the lines of an 8-bit file only at LF: ") +
@@ -160,7 +182,9 @@ class ZSplitWalk {
   bool steady() const { return mSteady; }
 
  private:
-  void Add(size_t position, ZFindingKind kind, std::u32string excerpt, std::string message) {
+  // A finding at `position`, in the cell the walk is at.
+  ZPlacedFinding Placed(size_t position, ZFindingKind kind, std::u32string excerpt,
+                        std::string message) const {
     ZPlacedFinding placed{position, ZFinding{}};
     placed.finding.kind = kind;
     placed.finding.hasCell = true;
@@ -168,7 +192,28 @@ class ZSplitWalk {
     placed.finding.column = mColumn;
     placed.finding.excerpt = std::move(excerpt);
     placed.finding.message = std::move(message);
-    mpFindings->push_back(std::move(placed));
+    return placed;
+  }
+
+  void Add(size_t position, ZFindingKind kind, std::u32string excerpt, std::string message) {
+    mpFindings->push_back(Placed(position, kind, std::move(excerpt), std::move(message)));
+  }
+
+  // A quoted field that runs over 8-bit lines ended by CR LF holds only
+  // their LFs: one finding, at the first, from the start of its line.
+  void FindCrLf(const ZFieldSpan& span) {
+    size_t first = kNoPlace;
+    uint64_t count = 0;
+    for (size_t at = mText.find(kLineFeed, span.begin); at < span.end; at = mText.find(kLineFeed, at + 1)) {
+      if (mLines[NInspect::LineOf(mLines, at)].end != NInspect::ZLineEnd::kCarriageReturnLineFeed) continue;
+      if (count++ == 0) first = at;
+    }
+    if (count == 0) return;
+    const size_t lineStart = mLines[NInspect::LineOf(mLines, first)].textStart;
+    Add(first, ZFindingKind::kCrLfInQuotedField,
+        Excerpt(mText, ExcerptStart(std::max(span.begin, lineStart), first), span.end),
+        "this quoted field holds " + Plural(count, "line break", "line breaks") +
+            " written CR LF: Load keeps only the LF of " + (count == 1 ? "it" : "each"));
   }
 
   // The text from `begin` up to the field `next` goes. Two quotation marks
@@ -211,12 +256,19 @@ class ZSplitWalk {
 
   // Counts the CRs up to `span`'s end that lie outside quoted fields: in the
   // text dropped before it, or in it when it is unquoted. Keeps the first
-  // one's place, cell, and text up to the field's end.
+  // one's place, cell, and text up to the field's end, and a finding for
+  // each that Load keeps in the cell.
   void PassCarriageReturns(const ZFieldSpan& span) {
     for (; mNextCarriageReturn < mCarriageReturns.size() && mCarriageReturns[mNextCarriageReturn] < span.end;
          ++mNextCarriageReturn) {
       const size_t position = mCarriageReturns[mNextCarriageReturn];
       if (span.quoted && position >= span.begin) continue;
+      if (position >= span.begin) {
+        mKeptCarriageReturns.push_back(Placed(position, ZFindingKind::kLoneCr,
+                                              Excerpt(mText, ExcerptStart(span.begin, position), span.end),
+                                              "a CR without an LF after it: Load keeps it in the cell, but "
+                                              "other readers end the record there"));
+      }
       if (mLoneCarriageReturns++ > 0) continue;
       mFirstLoneCarriageReturn.position = position;
       mFirstLoneCarriageReturn.finding.row = mRow;
@@ -239,6 +291,7 @@ class ZSplitWalk {
   const std::vector<ZLine>& mLines;
   const std::vector<size_t> mCarriageReturns;
   const bool mNulUnits;
+  const bool mEightBit;
   std::vector<ZPlacedFinding>* const mpFindings;
   std::vector<std::pair<size_t, size_t>> mCellsToPlace;
   size_t mNextCell = 0;
@@ -253,6 +306,7 @@ class ZSplitWalk {
   size_t mNextCarriageReturn = 0;
   uint64_t mLoneCarriageReturns = 0;  // CRs outside quoted fields
   ZPlacedFinding mFirstLoneCarriageReturn{0, ZFinding{}};
+  std::vector<ZPlacedFinding> mKeptCarriageReturns;  // CRs outside quoted fields that Load keeps in a cell
 };
 
 void AddUnplaced(std::vector<ZPlacedFinding>* findings, ZFindingKind kind, std::string message,
@@ -264,40 +318,19 @@ void AddUnplaced(std::vector<ZPlacedFinding>* findings, ZFindingKind kind, std::
   findings->push_back(std::move(placed));
 }
 
-// The separator of the catalogue, other than `exceptId`, that splits `text`
-// (ended by LF) into records of the same number of fields, two or more: the
-// one that gives the most fields, the first of them in the catalogue on a
-// tie. -1 when none does; `bestShape` gets the records it gives.
-int SteadySeparatorOf(const ZText& text, int exceptId, ZRecordShape* bestShape) {
-  int best = -1;
-  *bestShape = ZRecordShape();
-  for (int id = 0; id < NInspect::SeparatorCount(); ++id) {
-    if (id == exceptId) continue;
-    const ZRecordShape shape = ShapeOf(text, NInspect::SeparatorOf(id));
-    if (shape.split && shape.steady &&
-        shape.fieldsOfFirst > std::max<uint64_t>(bestShape->fieldsOfFirst, 1)) {
-      best = id;
-      *bestShape = shape;
-    }
-  }
-  return best;
-}
-
 // Names a separator of the catalogue that splits `text` into records of the
 // same number of fields, two or more, where `separatorId` splits it as
 // `whatHappens` says: into single fields, or records of different widths.
 void SuggestSeparator(const ZText& text, int separatorId, const char* whatHappens,
                       std::vector<ZPlacedFinding>* findings) {
-  ZRecordShape bestShape;
-  const int best = SteadySeparatorOf(text, separatorId, &bestShape);
-  if (best < 0) return;
-  AddUnplaced(
-      findings, ZFindingKind::kOtherSeparator,
-      std::string("at the separator ") + SeparatorOptionName(separatorId) + " " + whatHappens +
-          ", while at " + SeparatorOptionName(best) + " " +
-          (bestShape.records == 1 ? "the record has "
-                                  : "each of the " + std::to_string(bestShape.records) + " records has ") +
-          std::to_string(bestShape.fieldsOfFirst) + " fields: try --separator " + SeparatorOptionName(best));
+  const ZSteadySeparator best = FindSteadySeparator(text, separatorId);
+  if (best.id < 0) return;
+  AddUnplaced(findings, ZFindingKind::kOtherSeparator,
+              std::string("at the separator ") + SeparatorOptionName(separatorId) + " " + whatHappens +
+                  ", while at " + SeparatorOptionName(best.id) + " " +
+                  (best.records == 1 ? "the record has "
+                                     : "each of the " + std::to_string(best.records) + " records has ") +
+                  std::to_string(best.fields) + " fields: " + TrySeparator(best.id));
 }
 
 // What the bytes' encoding does that a person may not expect, given the
@@ -324,7 +357,7 @@ void CheckEncoding(const std::string& bytes, ZEncoding encoding, const ZText& te
         1);
   const ZText asUtf8 = NInspect::DecodeLine(ZEncoding::kUTF8, bytes.data() + line.byteStart,
                                             static_cast<size_t>(line.endByte - line.byteStart));
-  ZPlacedFinding placed{line.textStart, ZFinding{}};
+  ZPlacedFinding placed{line.textStart, ZFinding{}, first};
   placed.finding.kind = ZFindingKind::kUtf8WithoutMark;
   placed.finding.excerpt = Excerpt(text, line.textStart, LineEnd(text, line));
   placed.finding.message =
@@ -351,7 +384,7 @@ void AddLinesCutAtNul(const std::string& bytes, ZEncoding encoding, const ZText&
     const ZText dropped = NInspect::DecodeLine(encoding, &*cut + 1, droppedBytes);
     const size_t endOfLine = LineEnd(text, line);
     cutCells->emplace_back(endOfLine, findings->size());
-    findings->push_back(ZPlacedFinding{endOfLine, ZFinding{}});
+    findings->push_back(ZPlacedFinding{endOfLine, ZFinding{}, line.cutByte});
     ZFinding& finding = findings->back().finding;
     finding.kind = ZFindingKind::kNulCut;
     finding.excerpt = Excerpt(dropped.data(), dropped.size());
@@ -383,7 +416,7 @@ void CheckSplit(const ZText& text, uint64_t fileBytes, int separatorId, ZSplitWa
                 TableSizeText(measure) + ", more than " + std::to_string(kLargeTableFactor) +
                     " times the file's " + Plural(fileBytes, "byte", "bytes"));
   }
-  walk->NoteCarriageReturnLineEnds();
+  walk->NoteCarriageReturns();
   if (walk->stopped()) {
     SuggestSeparator(text, separatorId, "Load stops at a record wider than the first", findings);
   } else if (walk->width() == 1) {
@@ -394,9 +427,11 @@ void CheckSplit(const ZText& text, uint64_t fileBytes, int separatorId, ZSplitWa
 }
 
 // The findings in the order of the file, those with no place first, each
-// with its line; those beyond `stopPosition`, where Load stops, go: what
-// lies there is never read.
+// with its line and offset (`bytes` decoded in `encoding` into `lines`);
+// those beyond `stopPosition`, where Load stops, go: what lies there is
+// never read.
 std::vector<ZFinding> InFileOrder(std::vector<ZPlacedFinding> findings, size_t stopPosition,
+                                  const std::string& bytes, ZEncoding encoding,
                                   const std::vector<ZLine>& lines) {
   findings.erase(std::remove_if(findings.begin(), findings.end(),
                                 [stopPosition](const ZPlacedFinding& placed) {
@@ -407,8 +442,12 @@ std::vector<ZFinding> InFileOrder(std::vector<ZPlacedFinding> findings, size_t s
     return (a.position == kNoPlace ? 0 : a.position + 1) < (b.position == kNoPlace ? 0 : b.position + 1);
   });
   std::vector<ZFinding> out;
+  NInspect::ZByteMap byteMap(bytes, encoding, lines);
   for (ZPlacedFinding& placed : findings) {
-    if (placed.position != kNoPlace) placed.finding.line = FileLine(lines, placed.position);
+    if (placed.position != kNoPlace) {
+      placed.finding.line = FileLine(lines, placed.position);
+      placed.finding.offset = placed.byte == kByteOfPosition ? byteMap.ByteOf(placed.position) : placed.byte;
+    }
     out.push_back(std::move(placed.finding));
   }
   return out;
@@ -419,9 +458,29 @@ std::vector<ZFinding> InFileOrder(std::vector<ZPlacedFinding> findings, size_t s
 int SteadySeparator(const std::string& bytes) {
   ZText text = NInspect::Decode(bytes).text;
   if (text.empty()) return -1;
-  if (text.back() != kLineFeed) text.push_back(kLineFeed);
-  ZRecordShape shape;
-  return SteadySeparatorOf(text, -1, &shape);
+  EndWithLineFeed(&text);
+  return FindSteadySeparator(text, -1).id;
+}
+
+ZSteadySeparator FindSteadySeparator(const ZText& text, int exceptId) {
+  ZSteadySeparator best;
+  for (int id = 0; id < NInspect::SeparatorCount(); ++id) {
+    if (id == exceptId) continue;
+    const ZRecordShape shape = ShapeOf(text, NInspect::SeparatorOf(id));
+    if (shape.split && shape.steady && shape.fieldsOfFirst > std::max<uint64_t>(best.fields, 1)) {
+      best = ZSteadySeparator{id, shape.records, shape.fieldsOfFirst};
+    }
+  }
+  return best;
+}
+
+std::string TrySeparator(int separatorId) { return "try --separator " + SeparatorOptionName(separatorId); }
+
+std::string SeparatorHint(ZText text, int separatorId) {
+  EndWithLineFeed(&text);
+  if (text.empty() || ShapeOf(text, NInspect::SeparatorOf(separatorId)).steady) return std::string();
+  const ZSteadySeparator best = FindSteadySeparator(text, separatorId);
+  return best.id < 0 ? std::string() : TrySeparator(best.id);
 }
 
 bool ReadAsLoadDoes(const ZText& widePath, std::string* bytes, std::string* reason) {
@@ -476,7 +535,7 @@ std::vector<ZFinding> CheckBytes(const std::string& bytes, int separatorId) {
   const ZEncoding encoding = decoded.encoding;
   const bool eightBit = encoding == ZEncoding::kANSI || encoding == ZEncoding::kUTF8;
   ZText text = std::move(decoded.text);
-  if (!text.empty() && text.back() != kLineFeed) text.push_back(kLineFeed);
+  EndWithLineFeed(&text);
   // A CR in an 8-bit file ends no line: it stays in the text.
   std::vector<size_t> carriageReturns;
   for (size_t at = 0; eightBit && at < text.size(); ++at) {
@@ -488,17 +547,20 @@ std::vector<ZFinding> CheckBytes(const std::string& bytes, int separatorId) {
   std::vector<std::pair<size_t, size_t>> cutCells;
   AddLinesCutAtNul(bytes, encoding, text, lines, &findings, &cutCells);
   const bool nulUnits = !eightBit && std::find(text.begin(), text.end(), ZChar(0)) != text.end();
-  ZSplitWalk walk(text, lines, std::move(carriageReturns), nulUnits, &findings);
+  ZSplitWalk walk(text, lines, std::move(carriageReturns), nulUnits, eightBit, &findings);
   walk.PlaceCells(cutCells);
   CheckSplit(text, bytes.size(), separatorId, &walk, &findings);
-  return InFileOrder(std::move(findings), walk.stopPosition(), lines);
+  return InFileOrder(std::move(findings), walk.stopPosition(), bytes, encoding, lines);
 }
 
 void PrintFindings(const std::string& file, const std::vector<ZFinding>& findings, std::ostream& out) {
   for (const ZFinding& finding : findings) {
     out << file << ':';
-    if (finding.line > 0) out << finding.line << ':';
-    out << ' ';
+    if (finding.line > 0) {
+      out << finding.line << ": byte " << finding.offset << (finding.hasCell ? ", " : ": ");
+    } else {
+      out << ' ';
+    }
     if (finding.hasCell) out << "row " << finding.row << ", column " << finding.column << ": ";
     out << finding.message;
     if (!finding.excerpt.empty()) out << ": " << Quoted(finding.excerpt);
@@ -507,9 +569,13 @@ void PrintFindings(const std::string& file, const std::vector<ZFinding>& finding
 }
 
 void PrintFindingsJson(const std::vector<ZFileFindings>& files, std::ostream& out) {
-  static const char* const kKindNames[] = {"dropped-text",    "wider-record",      "nul-cut",
-                                           "refused",         "utf8-without-mark", "utf16-lf-line-ends",
-                                           "other-separator", "cr-line-ends",      "large-table"};
+  static const char* const kKindNames[] = {"dropped-text",    "wider-record",        "nul-cut",
+                                           "refused",         "utf8-without-mark",   "utf16-lf-line-ends",
+                                           "other-separator", "cr-line-ends",        "large-table",
+                                           "lone-cr",         "crlf-in-quoted-field"};
+  static_assert(
+      sizeof kKindNames / sizeof kKindNames[0] == static_cast<size_t>(ZFindingKind::kCrLfInQuotedField) + 1,
+      "a name for every kind of finding");
   nlohmann::json array = nlohmann::json::array();
   for (const ZFileFindings& file : files) {
     for (const ZFinding& finding : file.findings) {
@@ -517,6 +583,7 @@ void PrintFindingsJson(const std::vector<ZFileFindings>& files, std::ostream& ou
       object["file"] = file.file;
       object["kind"] = kKindNames[static_cast<int>(finding.kind)];
       object["line"] = finding.line > 0 ? nlohmann::json(finding.line) : nlohmann::json(nullptr);
+      object["offset"] = finding.line > 0 ? nlohmann::json(finding.offset) : nlohmann::json(nullptr);
       object["row"] = finding.hasCell ? nlohmann::json(finding.row) : nlohmann::json(nullptr);
       object["column"] = finding.hasCell ? nlohmann::json(finding.column) : nlohmann::json(nullptr);
       object["excerpt"] = NInspect::Utf8Of(finding.excerpt);

@@ -25,6 +25,8 @@ enum class ZFindingKind {
   kOtherSeparator,   // single fields or ragged records, where another separator gives steady ones
   kCrLineEnds,       // 8-bit lines ended by CR alone: the records run together into one row
   kLargeTable,       // a table that takes more than kLargeTableFactor times the file's size in memory
+  kLoneCr,  // an 8-bit CR without LF in an unquoted field: Load keeps it, other readers end the record
+  kCrLfInQuotedField,  // an 8-bit quoted field holding CR LF: Load keeps only the LF
 };
 
 // A table that takes more than this many times its file's size in memory is
@@ -41,11 +43,13 @@ inline bool IsLargeTable(uint64_t tableBytes, uint64_t fileBytes) {
 std::string TableSizeText(const NInspect::ZTableMeasure& measure);
 
 // One finding. `line` counts the file's lines from 1 as Load reads them (LF
-// in 8-bit files, CR in UTF-16 files), 0 when the finding has no place; the
-// row and column are the table's cell where it has one.
+// in 8-bit files, CR in UTF-16 files), 0 when the finding has no place;
+// `offset` is the place's byte in the file, from 0 at its first byte (the
+// mark counted); the row and column are the table's cell where it has one.
 struct ZFinding {
   ZFindingKind kind;
   uint64_t line = 0;
+  uint64_t offset = 0;
   bool hasCell = false;
   uint32_t row = 0;
   uint32_t column = 0;
@@ -59,6 +63,27 @@ struct ZFinding {
 // or refuses, is reported; an empty quoted field, whose quotation marks go
 // while the cell stays empty as written, is not.
 std::vector<ZFinding> CheckBytes(const std::string& bytes, int separatorId);
+
+// A separator of the catalogue other than `exceptId` (-1 excepts none) at
+// which every record of `text` (which ends with LF) has the same number of
+// fields, two or more: of those, the one that gives the most fields, the
+// first in the catalogue at a tie.
+struct ZSteadySeparator {
+  int id = -1;  // -1 where no separator gives steady records
+  uint64_t records = 0;
+  uint64_t fields = 0;  // of each record
+};
+ZSteadySeparator FindSteadySeparator(const ZText& text, int exceptId);
+
+// What check's other-separator finding and info's hint tell the user to do:
+// "try --separator X".
+std::string TrySeparator(int separatorId);
+
+// info's hint for a file's text as NInspect::Decode gives it, read at
+// `separatorId`: TrySeparator with the separator FindSteadySeparator names
+// when the records have different numbers of fields; empty where they do
+// not, or no other separator makes them steady.
+std::string SeparatorHint(ZText text, int separatorId);
 
 // Reads the file at `widePath` to its end into `bytes`, opened as Load
 // opens it (a FIFO without a writer reads as empty). Returns false with the
@@ -78,7 +103,7 @@ bool LosesText(const ZFinding& finding);
 // 0 when it cannot be read.
 uint64_t CountPlacesLosingText(const ZText& widePath, int separatorId);
 
-// Prints each finding on one line, "FILE:LINE: row R, column C: message: "excerpt"",
+// Prints each finding on one line, "FILE:LINE: byte N, row R, column C: message: "excerpt"",
 // the excerpt made one line by OneLine. Needs UseUtf8Locale.
 void PrintFindings(const std::string& file, const std::vector<ZFinding>& findings, std::ostream& out);
 
@@ -89,15 +114,12 @@ struct ZFileFindings {
 };
 
 // Prints the findings of every file in `files` as one JSON array of objects
-// with the keys "file", "kind", "line", "row", "column" (null where the
-// finding has none), "excerpt" and "message".
+// with the keys "file", "kind", "line", "offset", "row", "column" (null where
+// the finding has none), "excerpt" and "message".
 void PrintFindingsJson(const std::vector<ZFileFindings>& files, std::ostream& out);
 
-// The separator of the catalogue under which every record of a file holding
-// `bytes`, decoded and split as Load does it, has the same number of fields,
-// two or more; where several do, the one that gives the most fields, the
-// first of them in the catalogue on a tie. The rule by which check suggests
-// another separator. -1 when none does.
+// The separator FindSteadySeparator names for a file holding `bytes`,
+// decoded as Load decodes it; -1 when none gives steady records.
 int SteadySeparator(const std::string& bytes);
 
 }  // namespace NTool
