@@ -129,6 +129,7 @@ case "${1:-run}" in
       ${TAVREL_MSVC_STL_INCLUDE:+-DTAVREL_MSVC_STL_INCLUDE="$TAVREL_MSVC_STL_INCLUDE"}
     bash tests/check_msvc_exports.sh build-msvc/bin/Tavrel.dll
     bash tests/check_imports.sh build-msvc/bin vcruntime140.dll ucrtbase.dll msvcp140.dll kernel32.dll ntdll.dll
+    bash tests/check_dll_security.sh build-msvc/bin/Tavrel.dll build-msvc/bin/Scrim.dll build-msvc/bin/Tallis.dll
     if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
       echo "Neither this machine nor qemu-i386 runs Wine's 32-bit loader: the programs are built, not run." >&2
       exit 1
