@@ -20,8 +20,9 @@ done
 
 for deb in "$out"/*.deb; do
   dpkg-deb --info "$deb"
-  dpkg-deb --contents "$deb"
-  if dpkg-deb --contents "$deb" | grep -qE '\.so\.[0-9.]+$|/bin/'; then
+  contents=$(dpkg-deb --contents "$deb")
+  echo "$contents"
+  if grep -qE '^-.*(\.so\.[0-9.]+|/bin/[^/]+)$' <<<"$contents"; then
     depends=$(dpkg-deb --field "$deb" Depends)
     for runtime in libc6 libstdc++6; do
       if ! [[ "$depends" =~ (^|, )"$runtime"( |,|$) ]]; then
