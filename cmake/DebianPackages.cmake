@@ -5,8 +5,9 @@
 #   tavrel                the tool, its manual page and bash completion
 # Each holds /usr/share/doc/<package>/copyright (Debian's machine-readable
 # format: Tavrel's licence and those of the third-party code the package
-# ships) and changelog.Debian.gz, installed only into that package's
-# component (EXCLUDE_FROM_ALL keeps them out of the archives).
+# ships), changelog.Debian.gz and a lintian override (see docs/packaging.md),
+# installed only into that package's component (EXCLUDE_FROM_ALL keeps them
+# out of the archives).
 #
 # Made from a build configured with -DCMAKE_INSTALL_PREFIX=/usr, the packages
 # install where Debian's do (GNUInstallDirs: /usr/lib/<multiarch>); they
