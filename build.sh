@@ -2,7 +2,8 @@
 # ./build.sh run   installs what is missing, builds, and shows a bundled sample with the tavrel tool
 # ./build.sh test  installs what is missing, checks the sources' format, builds with sanitizers, and runs
 #                  every test (each kernel's SSE2 and portable bodies); builds the library on the
-#                  portable kernels
+#                  portable kernels; checks the Debian packages of a Release build with lintian and
+#                  installs, uses and purges them (as root)
 # ./build.sh windows  installs what is missing, cross-builds the 32-bit Windows DLLs, and runs
 #                     their tests under Wine (under qemu where the kernel refuses 32-bit programs;
 #                     from a 64-bit build where neither runs them)
@@ -97,6 +98,9 @@ case "${1:-run}" in
       -DTAVREL_BUILD_TESTS=OFF -DTAVREL_BUILD_EXAMPLES=OFF -DTAVREL_BUILD_TOOLS=OFF -DTAVREL_BUILD_FUZZERS=OFF \
       -DTAVREL_INSTALL=OFF >/dev/null
     cmake --build build-portable --target Tavrel -j"$jobs"
+    # The Debian packages of a Release build: lintian, installed with apt-get,
+    # used by hosts, purged (as root only; skipped with a message otherwise).
+    bash tests/package_install.sh build-release
     ;;
   windows)
     if /usr/lib/wine/wine --version >/dev/null 2>&1; then
@@ -125,6 +129,7 @@ case "${1:-run}" in
       ${TAVREL_MSVC_STL_INCLUDE:+-DTAVREL_MSVC_STL_INCLUDE="$TAVREL_MSVC_STL_INCLUDE"}
     bash tests/check_msvc_exports.sh build-msvc/bin/Tavrel.dll
     bash tests/check_imports.sh build-msvc/bin vcruntime140.dll ucrtbase.dll msvcp140.dll kernel32.dll ntdll.dll
+    bash tests/check_dll_security.sh build-msvc/bin/Tavrel.dll build-msvc/bin/Scrim.dll build-msvc/bin/Tallis.dll
     if ! /usr/lib/wine/wine --version >/dev/null 2>&1; then
       echo "Neither this machine nor qemu-i386 runs Wine's 32-bit loader: the programs are built, not run." >&2
       exit 1

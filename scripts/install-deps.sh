@@ -25,8 +25,35 @@ install_missing() {
   if [[ " ${missing[*]} " == *":i386 "* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
     $sudo dpkg --add-architecture i386
   fi
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  apt_get update -qq
+  apt_get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# Runs apt-get with the arguments given. Another apt-get or dpkg (an unattended
+# upgrade, a second build) may hold the package manager's locks (dpkg's, the
+# package lists'): a run that fails on one is tried again every 10 seconds,
+# for at most lock_timeout seconds in all, saying so on standard error, rather
+# than failing at once. (apt-get's own DPkg::Lock::Timeout waits without a
+# word under -qq, and for dpkg's lock only.)
+lock_timeout=600
+apt_get() {
+  local waited=0 errors
+  errors=$(mktemp)
+  while true; do
+    if $sudo env DEBIAN_FRONTEND=noninteractive apt-get "$@" \
+      2> >(tee "$errors" >&2); then
+      rm -f "$errors"
+      return 0
+    fi
+    if ! grep -q "Could not get lock" "$errors" || [ "$waited" -ge "$lock_timeout" ]; then
+      rm -f "$errors"
+      return 1
+    fi
+    echo "Waiting for the package manager, whose lock another process holds" \
+      "(${waited}s of at most ${lock_timeout}s)" >&2
+    sleep 10
+    waited=$((waited + 10))
+  done
 }
 
 # Wine's 32-bit loader is a 32-bit Linux program. A kernel built without
@@ -73,6 +100,9 @@ packages=(
   dpkg-dev  # dpkg-shlibdeps: the .deb's dependencies
   file      # CPack's DEB generator finds the programs and libraries to give dpkg-shlibdeps with it
   clang-format-14  # scripts/check-format.sh
+  lintian   # tests/package_install.sh: the Debian packages' check
+  man-db    # tests/package_install.sh: man tavrel
+  pkgconf   # tests/package_install.sh: the host built with pkg-config
 )
 
 case "${1:-}" in

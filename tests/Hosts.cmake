@@ -44,18 +44,19 @@ if(NOT CMAKE_CROSSCOMPILING)
   set_tests_properties(package.consumer PROPERTIES FIXTURES_REQUIRED installed_package)
 endif()
 
-# Makes the release .deb with cpack, unpacks it with dpkg into a scratch root,
-# then builds and runs the consumer, and runs the tool, from that root.
+# Makes the Debian packages with cpack, unpacks them with dpkg into a scratch
+# root, then builds and runs the consumer, and runs the tool, from that root.
+# (tests/package_install.sh installs a release build's packages for real.)
 if("DEB" IN_LIST TAVREL_PACKAGE_GENERATORS AND NOT CMAKE_CROSSCOMPILING)
   set(deb_root ${CMAKE_CURRENT_BINARY_DIR}/deb-root)
   add_test(NAME package.deb
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/package_deb.sh ${CMAKE_CPACK_COMMAND}
                    ${PROJECT_BINARY_DIR}/CPackConfig.cmake ${CMAKE_CURRENT_BINARY_DIR}/deb ${deb_root})
   set_tests_properties(package.deb PROPERTIES FIXTURES_SETUP deb_package)
-  tavrel_add_host_test(package.deb.consumer ${CMAKE_CURRENT_SOURCE_DIR}/consumer -DCMAKE_PREFIX_PATH=${deb_root}/usr)
+  tavrel_add_host_test(package.deb.consumer ${CMAKE_CURRENT_SOURCE_DIR}/consumer -DCMAKE_PREFIX_PATH=${deb_root}${CMAKE_INSTALL_PREFIX})
   set_tests_properties(package.deb.consumer PROPERTIES FIXTURES_REQUIRED deb_package)
   if(TAVREL_BUILD_TOOLS)
-    add_test(NAME package.deb.tool COMMAND ${deb_root}/usr/bin/tavrel --version)
+    add_test(NAME package.deb.tool COMMAND ${deb_root}${CMAKE_INSTALL_FULL_BINDIR}/tavrel --version)
     set_tests_properties(package.deb.tool PROPERTIES FIXTURES_REQUIRED deb_package
                                                      PASS_REGULAR_EXPRESSION "tavrel ${PROJECT_VERSION}")
   endif()

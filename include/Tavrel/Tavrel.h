@@ -18,6 +18,7 @@
 
 #include <Tavrel/Char.h>
 #include <Tavrel/TavrelExport.h>
+#include <Tavrel/Version.h>
 
 #include <cstdint>
 #include <memory>

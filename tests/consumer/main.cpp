@@ -4,6 +4,14 @@
 #include <memory>
 #include <string>
 
+// The version the package manager or find_package found is the one the installed header gives.
+#ifdef TAVREL_PACKAGE_VERSION_MAJOR
+static_assert(TAVREL_VERSION_MAJOR == TAVREL_PACKAGE_VERSION_MAJOR &&
+                  TAVREL_VERSION_MINOR == TAVREL_PACKAGE_VERSION_MINOR &&
+                  TAVREL_VERSION_PATCH == TAVREL_PACKAGE_VERSION_PATCH,
+              "Tavrel/Version.h differs from the package's version");
+#endif
+
 namespace {
 
 void CountMessage(void* context, const char*, uint32_t, uint32_t, Logging::ZLevel, const ZChar*) {
