@@ -7,7 +7,10 @@
 # the tool and its manual page, and purges the packages again. Installing
 # needs root: elsewhere it says so and does nothing.
 set -euo pipefail
-build=$1
+# apt-get takes a .deb by a path with a slash in it, never by a bare name:
+# the build's path is made absolute.
+mkdir -p "$1"
+build=$(cd "$1" && pwd)
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 
 if [ "$(id -u)" -ne 0 ]; then
