@@ -225,11 +225,10 @@ void ExpectEncoded(const EncodingCase<Unit>& c) {
 
 // DecodeUtf8 into a string; empty for no bytes.
 ZText DecodeUtf8(const std::string& bytes) {
-  ZText out(bytes.size(), 0);
+  std::u16string out(bytes.size(), 0);
   const int32_t count = NCodePage::DecodeUtf8(bytes.data(), static_cast<int32_t>(bytes.size()), &out[0],
                                               static_cast<int32_t>(bytes.size()));
-  out.resize(static_cast<size_t>(count));
-  return out;
+  return ZText(out.begin(), out.begin() + count);
 }
 
 // The bytes Utf8BytesOfUnits gives for each count of code units are whole
