@@ -17,6 +17,14 @@ if(WIN32)
   if(MINGW)
     # The compiler's runtime, which the DLLs share with the host, beside them.
     install(FILES ${TAVREL_MINGW_RUNTIME_DLLS} DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT MinGWRuntime)
+    # Debian's copies carry their debugging information (libstdc++-6.dll about
+    # 21 MB of it): the package ships them without, their symbols kept.
+    foreach(runtime ${TAVREL_MINGW_RUNTIME_DLLS})
+      get_filename_component(name ${runtime} NAME)
+      set(dll "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${name}")
+      install(CODE "execute_process(COMMAND ${CMAKE_OBJCOPY} --strip-debug \"${dll}\" COMMAND_ERROR_IS_FATAL ANY)"
+              COMPONENT MinGWRuntime)
+    endforeach()
   endif()
 else()
   set(TAVREL_PACKAGE_GENERATORS TGZ)
