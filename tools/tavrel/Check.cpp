@@ -200,11 +200,15 @@ class ZSplitWalk {
   }
 
   // A quoted field that runs over 8-bit lines ended by CR LF holds only
-  // their LFs: one finding, at the first, from the start of its line.
+  // their LFs: one finding, at the first, from the start of its line. Looks
+  // no further than the field, which many fields of one line share.
   void FindCrLf(const ZFieldSpan& span) {
     size_t first = kNoPlace;
     uint64_t count = 0;
-    for (size_t at = mText.find(kLineFeed, span.begin); at < span.end; at = mText.find(kLineFeed, at + 1)) {
+    const auto end = mText.begin() + static_cast<std::ptrdiff_t>(span.end);
+    for (auto lineFeed = std::find(mText.begin() + static_cast<std::ptrdiff_t>(span.begin), end, kLineFeed);
+         lineFeed != end; lineFeed = std::find(lineFeed + 1, end, kLineFeed)) {
+      const size_t at = static_cast<size_t>(lineFeed - mText.begin());
       if (mLines[NInspect::LineOf(mLines, at)].end != NInspect::ZLineEnd::kCarriageReturnLineFeed) continue;
       if (count++ == 0) first = at;
     }
@@ -257,19 +261,22 @@ class ZSplitWalk {
   // Counts the CRs up to `span`'s end that lie outside quoted fields: in the
   // text dropped before it, or in it when it is unquoted. Keeps the first
   // one's place, cell, and text up to the field's end, and a finding for
-  // each that Load keeps in the cell.
+  // each that Load keeps in the cell, until there are as many such CRs as
+  // lines: no fewer than the records then, so the lines end in CR and none
+  // of them is reported on its own.
   void PassCarriageReturns(const ZFieldSpan& span) {
     for (; mNextCarriageReturn < mCarriageReturns.size() && mCarriageReturns[mNextCarriageReturn] < span.end;
          ++mNextCarriageReturn) {
       const size_t position = mCarriageReturns[mNextCarriageReturn];
       if (span.quoted && position >= span.begin) continue;
-      if (position >= span.begin) {
+      if (position >= span.begin && mLoneCarriageReturns < mLines.size()) {
         mKeptCarriageReturns.push_back(Placed(position, ZFindingKind::kLoneCr,
                                               Excerpt(mText, ExcerptStart(span.begin, position), span.end),
                                               "a CR without an LF after it: Load keeps it in the cell, but "
                                               "other readers end the record there"));
       }
-      if (mLoneCarriageReturns++ > 0) continue;
+      if (++mLoneCarriageReturns == mLines.size()) mKeptCarriageReturns = std::vector<ZPlacedFinding>();
+      if (mLoneCarriageReturns > 1) continue;
       mFirstLoneCarriageReturn.position = position;
       mFirstLoneCarriageReturn.finding.row = mRow;
       mFirstLoneCarriageReturn.finding.column = mColumn;
