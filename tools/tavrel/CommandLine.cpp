@@ -131,7 +131,8 @@ CLI::App* AddInfoCommand(CLI::App& app, std::string* file, ZRequest* request) {
   return AddFileCommand(
       app, "info", "print the size of the table and how many of its cells hold text", "FILE",
       "Prints the number of rows and columns and the bytes the table takes in memory (before "
-      "loading it), then the number of non-empty cells.\n\n" +
+      "loading it), then the number of non-empty cells, the encoding Load chose and why, the line ends "
+      "found and, when the records have different widths, a separator that gives them all the same.\n\n" +
           LoadExitStatus(false),
       file, request);
 }
@@ -142,10 +143,9 @@ CLI::App* AddCheckCommand(CLI::App& app, ZRequest* request) {
           ->group(kCommandGroup);
   check->footer(
       "Reports text a Load drops, the record where it stops, lines cut at a NUL byte, an encoding or line "
-      "ends "
-      "it misreads, a better separator; each with its line in the file and its row and column in the table. "
-      "Files are reported in the order given, each finding led by its file's name; `tavrel check DIR/*.csv` "
-      "checks a directory.\n\n"
+      "ends it misreads, a better separator; each with its line in the file and its row and column in the "
+      "table. Files are reported in the order given, each finding led by its file's name; "
+      "`tavrel check DIR/*.csv` checks a directory.\n\n"
       "Exit status: 0 nothing to report; 1 findings; 2 a file that could not be read (missing, unreadable, a "
       "directory), no separator found by --separator auto, output that could not be written, or a wrong "
       "command line. check goes on past a file it cannot read, and exits 2 if any could not be read.");
@@ -180,9 +180,9 @@ bool ReadCommandLine(int argc, char** argv, std::ostream& out, ZRequest* request
   app.require_subcommand(1);
   app.footer(
       "A FILE given as - is standard input. Exit status, for every command: 0 done (also when a reader such "
-      "as head stops "
-      "reading early); 1 check found something; 2 a file that could not be read or loaded, output that could "
-      "not be written, or a wrong command line. `tavrel COMMAND --help` tells all about one command.");
+      "as head stops reading early); 1 check found something; 2 a file that could not be read or loaded, "
+      "output that could not be written, or a wrong command line. `tavrel COMMAND --help` tells all about "
+      "one command.");
   // The file of show, convert and info; check takes its files into the request at once.
   std::string file;
   const std::pair<CLI::App*, ZCommand> commands[] = {

@@ -1,7 +1,8 @@
 // The commands of the tavrel tool, each given the request the command line
-// made, or the file it names (ZInput), and writing to `out` what goes to standard output (messages go to
-// standard error). Each returns the tool's exit status (ZExitStatus); all but
-// check may throw what the library throws, std::bad_alloc above all.
+// made, or the file it names (ZInput), and writing to `out` what goes to
+// standard output (messages go to standard error). Each returns the tool's
+// exit status (ZExitStatus); all but check may throw what the library
+// throws, std::bad_alloc above all.
 
 #ifndef TAVREL_TOOLS_TAVREL_COMMANDS_H_
 #define TAVREL_TOOLS_TAVREL_COMMANDS_H_
