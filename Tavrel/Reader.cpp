@@ -51,8 +51,14 @@ class ZLineNotes {
   ZLineNotes(std::vector<ZLineFound>* found, uint64_t markBytes)
       : mFound(found), mMarkBytes(markBytes), mLineStart(markBytes) {}
 
-  // 8-bit lines: the next bytes noted start at `offset` of the bytes read after the mark.
-  void BlockAt(uint64_t offset) { mBlockStart = mMarkBytes + offset; }
+  // 8-bit lines: the next bytes noted start at `offset` of the bytes read
+  // after the mark, except that `skipped` bytes of the file, dropped from a
+  // line cut at a NUL, lie between the block's bytes at `cutAt` and after.
+  void BlockAt(uint64_t offset, size_t cutAt, uint64_t skipped) {
+    mBlockStart = mMarkBytes + offset;
+    mCutAt = cutAt;
+    mSkipped = skipped;
+  }
   // An 8-bit line of the block from `start` to the LF at `lineFeed` (added
   // when `endsWithFile`), its bytes kept up to `kept` (a CR before the LF
   // dropped), cut at the NUL at `nul` (kNotCut when none).
@@ -61,8 +67,8 @@ class ZLineNotes {
                          : kept < lineFeed ? ZLineEnd::kCarriageReturnLineFeed
                                            : ZLineEnd::kLineFeed;
     const size_t endByte = end == ZLineEnd::kCarriageReturnLineFeed ? kept : lineFeed;
-    mFound->push_back(ZLineFound{0, mBlockStart + start, mBlockStart + endByte, end,
-                                 nul == kNotCut ? kNotCut : mBlockStart + nul, 0});
+    mFound->push_back(ZLineFound{0, FileOffset(start), FileOffset(endByte), end,
+                                 nul == kNotCut ? kNotCut : FileOffset(nul), 0});
   }
   // The 8-bit lines noted since the last call were converted into `text`
   // from `from` on, each ended by its LF: gives them their places in it.
@@ -104,9 +110,16 @@ class ZLineNotes {
   }
 
  private:
+  // 8-bit: the file offset of the byte at `position` of the block.
+  uint64_t FileOffset(uint64_t position) const {
+    return mBlockStart + position + (position > mCutAt ? mSkipped : 0);
+  }
+
   std::vector<ZLineFound>* const mFound;
   const uint64_t mMarkBytes;
   uint64_t mBlockStart = 0;  // 8-bit: the file offset of the block's first byte
+  size_t mCutAt = 0;         // 8-bit: where the block's bytes skip
+  uint64_t mSkipped = 0;     // 8-bit: how many bytes of the file they skip there
   size_t mPlaced = 0;        // 8-bit: the lines given their places in the text
   uint64_t mLineStart;       // UTF-16: where the line being read starts
   size_t mTextStart = 0;     // UTF-16: where its text starts
@@ -141,7 +154,28 @@ size_t NormalizeLines(char* lines, size_t size, bool lastLineFeedAdded, ZLineNot
   return write;
 }
 
+// Drops from the `size` bytes of `line`, which is cut at a NUL, those after
+// its first `kept` bytes up to its LF, or up to its end when it has none,
+// except a CR just before that LF or end. Returns its new size; adds the
+// bytes dropped to `skipped`.
+size_t DropAfterCut(char* line, size_t kept, size_t size, uint64_t* skipped) {
+  char* const tail = line + kept;
+  const size_t tailSize = size - kept;
+  const void* const lineFeed = std::memchr(tail, '\n', tailSize);
+  size_t dropped =
+      lineFeed == nullptr ? tailSize : static_cast<size_t>(static_cast<const char*>(lineFeed) - tail);
+  if (dropped > 0 && tail[dropped - 1] == '\r') --dropped;
+  std::memmove(tail, tail + dropped, tailSize - dropped);
+  *skipped += dropped;
+  return size - dropped;
+}
+
 // CollectLines, noting each line in `notes` when given.
+//
+// A line is kept whole until its LF, however many blocks it spans, but one
+// cut at a NUL only up to the NUL (and a CR just before its LF, for the
+// notes): the rest is dropped as it is read, so that a file of NUL bytes
+// takes no more memory than a block.
 void CollectLinesNoting(std::istream& in, const std::function<void(const char*, size_t)>& onLines,
                         ZLineNotes* notes) {
   // A line carried over from the last block, then the next block, then room
@@ -150,6 +184,8 @@ void CollectLinesNoting(std::istream& in, const std::function<void(const char*, 
   size_t capacity = 0;
   size_t carried = 0;
   uint64_t consumed = 0;  // bytes read so far
+  size_t cutLength = 0;   // of a carried line cut at a NUL, its bytes up to the NUL; else 0
+  uint64_t skipped = 0;   // the bytes dropped from it so far
   for (bool atEnd = false; !atEnd;) {
     if (capacity < carried + kReadBlock + 1) {
       capacity = std::max(2 * capacity, carried + kReadBlock + 1);
@@ -159,10 +195,14 @@ void CollectLinesNoting(std::istream& in, const std::function<void(const char*, 
     }
     char* const bytes = buffer.get();
     in.read(bytes + carried, static_cast<std::streamsize>(kReadBlock));
-    const uint64_t blockStart = consumed - carried;
     consumed += static_cast<uint64_t>(in.gcount());
     size_t size = carried + static_cast<size_t>(in.gcount());
     atEnd = !in;
+    if (cutLength > 0) {
+      size = DropAfterCut(bytes, cutLength, size, &skipped);
+      carried = cutLength;
+    }
+    const uint64_t blockStart = consumed - size - skipped;
     // The line carried over holds no LF: only the new bytes are searched, so
     // that a line over many blocks costs no more than its length.
     size_t complete = size;
@@ -173,9 +213,22 @@ void CollectLinesNoting(std::istream& in, const std::function<void(const char*, 
       bytes[size++] = '\n';
       complete = size;
     }
-    if (notes != nullptr) notes->BlockAt(blockStart);
-    if (complete > 0) onLines(bytes, NormalizeLines(bytes, complete, lastLineFeedAdded, notes));
+    if (notes != nullptr) notes->BlockAt(blockStart, cutLength > 0 ? cutLength - 1 : size, skipped);
+    if (complete > 0) {
+      onLines(bytes, NormalizeLines(bytes, complete, lastLineFeedAdded, notes));
+      cutLength = 0;
+      skipped = 0;
+    }
+    // The bytes of the line carried on before this are known to hold no NUL.
+    const size_t searched = complete > 0 ? complete : carried;
     carried = size - complete;
+    if (cutLength == 0) {
+      const void* const nul = std::memchr(bytes + searched, '\0', size - searched);
+      if (nul != nullptr) {
+        cutLength = static_cast<size_t>(static_cast<const char*>(nul) - (bytes + complete)) + 1;
+        carried = DropAfterCut(bytes + complete, cutLength, carried, &skipped);
+      }
+    }
     if (complete > 0) std::memmove(bytes, bytes + complete, carried);
   }
 }

@@ -280,7 +280,7 @@ ZText SavedName(const ZText& path) { return EndsInCsv(path) ? path : path + TAVR
 bool SaveTable(const ZText& path, uint32_t rows, uint32_t columns, const ZRowCells& rowCells,
                NFile::ZSaveOutcome* outcome) {
   if (path.empty()) {
-    if (outcome != nullptr) *outcome = NFile::ZSaveOutcome{NFile::ZSaveFailure::kNoFileName, 0, 0};
+    if (outcome != nullptr) *outcome = NFile::SaveFailed(NFile::ZSaveFailure::kNoFileName, 0);
     return false;
   }
   return NFile::SaveFile(

@@ -44,4 +44,43 @@ TEST(FileNameTest, Utf16PathsBecomeUtf8Names) {
 }
 #endif
 
+// Windows refuses names of 260 units or more in a program that is not
+// long-path aware, unless they are verbatim; a save also needs room for a
+// temporary name 18 units longer than the target's.
+TEST(FileNameTest, LongPathsTakeTheirVerbatimFormFromTheFullPath) {
+  const ZText deep = TAVREL_TEXT("\\") + ZText(250, ZChar('d'));     // a name's middle, long enough
+  const ZText at241 = TAVREL_TEXT("C:\\") + ZText(238, ZChar('a'));  // 241 units: with 18 more, 259
+  const ZText at242 = at241 + TAVREL_TEXT("b");                      // 242: with 18 more, 260
+  struct Case {
+    const char* what;
+    ZText path;
+    ZText fullPath;
+    ZText name;
+  };
+  const Case cases[] = {
+      {"short, on a drive", TAVREL_TEXT("C:\\t.csv"), TAVREL_TEXT("C:\\t.csv"), TAVREL_TEXT("C:\\t.csv")},
+      {"short, relative", TAVREL_TEXT("t.csv"), TAVREL_TEXT("C:\\w\\t.csv"), TAVREL_TEXT("t.csv")},
+      {"241 units: its temporary name still fits", at241, at241, at241},
+      {"242 units: its temporary name would not", at242, at242, TAVREL_TEXT("\\\\?\\") + at242},
+      {"long, with / and ..", TAVREL_TEXT("C:/x/../w") + deep + TAVREL_TEXT("/t.csv"),
+       TAVREL_TEXT("C:\\w") + deep + TAVREL_TEXT("\\t.csv"),
+       TAVREL_TEXT("\\\\?\\C:\\w") + deep + TAVREL_TEXT("\\t.csv")},
+      {"short, but long once relative is resolved", TAVREL_TEXT("t.csv"),
+       TAVREL_TEXT("D:") + deep + TAVREL_TEXT("\\t.csv"),
+       TAVREL_TEXT("\\\\?\\D:") + deep + TAVREL_TEXT("\\t.csv")},
+      {"long, on a share", TAVREL_TEXT("\\\\server\\share") + deep, TAVREL_TEXT("\\\\server\\share") + deep,
+       TAVREL_TEXT("\\\\?\\UNC\\server\\share") + deep},
+      {"long, verbatim already", TAVREL_TEXT("\\\\?\\C:") + deep, TAVREL_TEXT("\\\\?\\C:") + deep,
+       TAVREL_TEXT("\\\\?\\C:") + deep},
+      {"long, a device path", TAVREL_TEXT("\\\\.\\C:") + deep, TAVREL_TEXT("\\\\.\\C:") + deep,
+       TAVREL_TEXT("\\\\.\\C:") + deep},
+      {"long, its full path a device path", TAVREL_TEXT("//./C:") + deep, TAVREL_TEXT("\\\\.\\C:") + deep,
+       TAVREL_TEXT("//./C:") + deep},
+      {"no full path", at242, ZText(), at242},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(NFile::LongPathName(c.path, c.fullPath) == c.name) << c.what;
+  }
+}
+
 }  // namespace

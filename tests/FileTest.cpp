@@ -1,5 +1,8 @@
+#include <Tavrel/Tavrel.h>
 #include <gtest/gtest.h>
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -227,7 +230,19 @@ TEST(FileTest, SavesFilesAndReportsFailedWrites) {
 // end the process there or have the call fail without reaching the system.
 class ZFaultySystem final : public NFile::ZSystem {
  public:
-  enum ZCall { kFindTarget, kCreateNew, kMoveOver, kRemove, kWrite, kSync, kClose, kOther };
+  enum ZCall {
+    kOpenForReading,
+    kOpenForWriting,
+    kFindTarget,
+    kCreateNew,
+    kMoveOver,
+    kRemove,
+    kRead,
+    kWrite,
+    kSync,
+    kClose,
+    kStatus
+  };
 
   // `fails` answers, for each call, whether it fails (calls that cannot fail
   // go on whatever it answers); a CreateNew that fails reports `notCreated`.
@@ -236,10 +251,10 @@ class ZFaultySystem final : public NFile::ZSystem {
       : mReal(NFile::RealSystem()), mFails(std::move(fails)), mNotCreated(notCreated) {}
 
   int OpenForReading(const NFile::ZFileName& name) override {
-    return mFails(kOther) ? -1 : mReal.OpenForReading(name);
+    return mFails(kOpenForReading) ? -1 : mReal.OpenForReading(name);
   }
   int OpenForWriting(const NFile::ZFileName& name) override {
-    return mFails(kOther) ? -1 : mReal.OpenForWriting(name);
+    return mFails(kOpenForWriting) ? -1 : mReal.OpenForWriting(name);
   }
   NFile::ZTarget FindTarget(const NFile::ZFileName& name) override {
     mFails(kFindTarget);
@@ -256,7 +271,7 @@ class ZFaultySystem final : public NFile::ZSystem {
   }
   bool Remove(const NFile::ZFileName& name) override { return !mFails(kRemove) && mReal.Remove(name); }
   std::ptrdiff_t Read(int descriptor, char* bytes, size_t count) override {
-    return mFails(kOther) ? -1 : mReal.Read(descriptor, bytes, count);
+    return mFails(kRead) ? -1 : mReal.Read(descriptor, bytes, count);
   }
   // A failing write comes after part of what was asked, as on a disk that fills.
   std::ptrdiff_t Write(int descriptor, const char* bytes, size_t count) override {
@@ -268,14 +283,19 @@ class ZFaultySystem final : public NFile::ZSystem {
   // Closed all the same: a failed close still frees the descriptor.
   bool Close(int descriptor) override { return mReal.Close(descriptor) && !mFails(kClose); }
   NFile::ZFileStatus Status(int descriptor) override {
-    mFails(kOther);
+    mFails(kStatus);
     return mReal.Status(descriptor);
   }
+  // Not waited for: the pauses asked for are kept for the test to look at.
+  void Pause(unsigned milliseconds) override { mPauses.push_back(milliseconds); }
+
+  const std::vector<unsigned>& pauses() const { return mPauses; }
 
  private:
   NFile::ZSystem& mReal;
   std::function<bool(ZCall)> mFails;
   NFile::ZNotCreated mNotCreated;
+  std::vector<unsigned> mPauses;
 };
 
 // A hook that fails the `nth` call of `call` (counted from 1), and no other.
@@ -318,7 +338,7 @@ TEST(FileTest, SaveLeavesTheOldFileWholeWhateverFails) {
       {"the rename fails", FailingThe(1, Call::kMoveOver), NFile::ZNotCreated::kFailed, false,
        Failure::kNotMoved},
       {"no new file may be created, nor the old one opened",
-       [](Call::ZCall call) { return call == Call::kCreateNew || call == Call::kOther; },
+       [](Call::ZCall call) { return call == Call::kCreateNew || call == Call::kOpenForWriting; },
        NFile::ZNotCreated::kRefused, false, Failure::kNotOpened},
   };
   const ZText path = directory.Path(TAVREL_TEXT("t.csv"));
@@ -361,6 +381,311 @@ TEST(FileTest, SaveLeavesTheOldFileWholeWhateverFails) {
   EXPECT_TRUE(NTableFiles::FileBytes(target) == oldBytes);
   EXPECT_EQ(SortedNames(directory.Name()), std::vector<std::string>{"t.csv"});
 }
+
+// A hook that has the calls `call` numbered `first` to `last` (counted from
+// 1) fail with the error number `error`, and no other.
+std::function<int(ZFaultySystem::ZCall)> Failing(ZFaultySystem::ZCall call, int error, int first, int last) {
+  auto seen = std::make_shared<int>(0);
+  return [=](ZFaultySystem::ZCall made) {
+    if (made != call) return 0;
+    ++*seen;
+    return *seen >= first && *seen <= last ? error : 0;
+  };
+}
+
+// The hook for ZFaultySystem that fails the calls `error` gives an error
+// number for, leaving it in errno as the system's calls do.
+std::function<bool(ZFaultySystem::ZCall)> WithErrors(std::function<int(ZFaultySystem::ZCall)> error) {
+  return [=](ZFaultySystem::ZCall call) {
+    const int number = error(call);
+    if (number != 0) errno = number;
+    return number != 0;
+  };
+}
+
+// Both hooks: a call fails as the first that fails it says.
+std::function<int(ZFaultySystem::ZCall)> Both(std::function<int(ZFaultySystem::ZCall)> first,
+                                              std::function<int(ZFaultySystem::ZCall)> second) {
+  return [=](ZFaultySystem::ZCall made) {
+    const int error = first(made);
+    return error != 0 ? error : second(made);
+  };
+}
+
+// Another program holding the file is told as EBUSY (Windows: a sharing
+// violation, or a rename refused over a file whose holder did not share its
+// deletion). The rename is tried again for about a second, then the file is
+// written in place from the new one; whichever step fails, the new bytes are
+// in the file or in a new file the outcome names, or the old file is whole.
+TEST(FileTest, SaveOverAFileAnotherProgramHolds) {
+  using Call = ZFaultySystem;
+  using Failure = NFile::ZSaveFailure;
+  using Way = NFile::ZSaveWay;
+  ScratchDirectory directory;
+  const std::string oldBytes = Pattern(5000), newBytes = Pattern(1100000).substr(3);
+  const size_t block = 262144;
+  // The writes of the new file come first; a copy in place writes after them.
+  const int newFileWrites = static_cast<int>((newBytes.size() + block - 1) / block);
+  const int always = 1000;
+  const std::vector<unsigned> allPauses = {32, 64, 128, 256, 512};
+  struct Case {
+    const char* what;
+    std::function<int(Call::ZCall)> error;  // the error number a call fails with, 0 when it does not
+    bool saved;
+    Failure failure;
+    int outcomeError;
+    Way way;
+    std::vector<unsigned> pauses;
+    const std::string* inTheFile;  // the bytes of the target afterwards
+    bool newFileKept;              // the new file stays, named in the outcome, holding the new bytes
+  };
+  const Case cases[] = {
+      {"held for a moment: replaced once let go",
+       Failing(Call::kMoveOver, EBUSY, 1, 2),
+       true,
+       Failure::kNone,
+       0,
+       Way::kReplaced,
+       {32, 64},
+       &newBytes,
+       false},
+      {"held throughout, sharing writing: copied in place", Failing(Call::kMoveOver, EBUSY, 1, always), true,
+       Failure::kNone, 0, Way::kCopiedInPlace, allPauses, &newBytes, false},
+      {"held throughout, refusing writing too",
+       Both(Failing(Call::kMoveOver, EBUSY, 1, always), Failing(Call::kOpenForWriting, EBUSY, 1, always)),
+       false, Failure::kNotOpened, EBUSY, Way::kCopiedInPlace, allPauses, &oldBytes, false},
+      {"refused for another reason: not tried again",
+       Failing(Call::kMoveOver, EACCES, 1, always),
+       false,
+       Failure::kNotMoved,
+       EACCES,
+       Way::kReplaced,
+       {},
+       &oldBytes,
+       false},
+      {"the copy fails part way",
+       Both(Failing(Call::kMoveOver, EBUSY, 1, always),
+            Failing(Call::kWrite, ENOSPC, newFileWrites + 2, newFileWrites + 2)),
+       false, Failure::kWriteFailed, ENOSPC, Way::kCopiedInPlace, allPauses, nullptr, true},
+      {"the new file cannot be read back",
+       Both(Failing(Call::kMoveOver, EBUSY, 1, always), Failing(Call::kRead, EIO, 1, 1)), false,
+       Failure::kNotCopied, EIO, Way::kCopiedInPlace, allPauses, nullptr, true},
+      {"the copy cannot be made durable",
+       Both(Failing(Call::kMoveOver, EBUSY, 1, always), Failing(Call::kSync, EIO, 2, 2)), false,
+       Failure::kSyncFailed, EIO, Way::kCopiedInPlace, allPauses, nullptr, true},
+  };
+  const ZText path = directory.Path(TAVREL_TEXT("t.csv"));
+  const std::string target = directory.Name() + "/t.csv";
+  const auto writeBlocks = [&](std::ostream* out) {
+    for (size_t at = 0; at < newBytes.size(); at += block) {
+      out->write(newBytes.data() + at, static_cast<std::streamsize>(std::min(block, newBytes.size() - at)));
+    }
+  };
+  for (const Case& c : cases) {
+    directory.Write(TAVREL_TEXT("t.csv"), oldBytes);
+    ZFaultySystem system(WithErrors(c.error));
+    NFile::ZSaveOutcome outcome;
+    EXPECT_EQ(NFile::SaveFile(path, writeBlocks, system, &outcome), c.saved) << c.what;
+    EXPECT_EQ(static_cast<int>(outcome.failure), static_cast<int>(c.failure)) << c.what;
+    EXPECT_EQ(outcome.error, c.outcomeError) << c.what;
+    EXPECT_EQ(static_cast<int>(outcome.way), static_cast<int>(c.way)) << c.what;
+    EXPECT_EQ(system.pauses(), c.pauses) << c.what;
+    if (c.inTheFile != nullptr) {
+      EXPECT_TRUE(NTableFiles::FileBytes(target) == *c.inTheFile) << c.what;
+    }
+    EXPECT_EQ(outcome.kept.empty(), !c.newFileKept) << c.what;
+    std::vector<std::string> names = {"t.csv"};
+    if (c.newFileKept) {
+      EXPECT_TRUE(NTableFiles::FileBytes(outcome.kept) == newBytes) << c.what;
+      names.push_back(std::filesystem::path(outcome.kept).filename().u8string());
+      std::sort(names.begin(), names.end());
+    }
+    EXPECT_EQ(SortedNames(directory.Name()), names) << c.what;
+    if (c.newFileKept) std::filesystem::remove(outcome.kept);
+  }
+}
+
+// Opening a file to read it waits for a program that holds it against
+// reading for about a second.
+TEST(FileTest, OpeningForReadingWaitsForAFileAnotherProgramHolds) {
+  ScratchDirectory directory;
+  const ZText path = directory.Write(TAVREL_TEXT("t.csv"), "a;b\n");
+  struct Case {
+    const char* what;
+    int refused;  // the opens refused first
+    bool opens;
+    std::vector<unsigned> pauses;
+  };
+  const Case cases[] = {
+      {"held for a moment", 2, true, {32, 64}},
+      {"held throughout", 1000, false, {32, 64, 128, 256, 512}},
+  };
+  for (const Case& c : cases) {
+    ZFaultySystem system(WithErrors(Failing(ZFaultySystem::kOpenForReading, EBUSY, 1, c.refused)));
+    const std::unique_ptr<ZFile> file = ZFile::OpenForReading(path, system);
+    EXPECT_EQ(file != nullptr, c.opens) << c.what;
+    if (!c.opens) {
+      EXPECT_EQ(errno, EBUSY) << c.what;
+    }
+    EXPECT_EQ(system.pauses(), c.pauses) << c.what;
+  }
+}
+
+#if defined(_WIN32)
+// Lets go of the file `holder` (a FILE*) a fifth of a second after it starts.
+DWORD WINAPI LetGoAfterAFifthOfASecond(void* holder) {
+  Sleep(200);
+  fclose(static_cast<FILE*>(holder));
+  return 0;
+}
+
+// A file held by another program, as Windows enforces it (and Wine with it):
+// a reader through the C runtime shares reading and writing but not deletion,
+// so the rename over the file is refused while writing in place is not.
+TEST(FileTest, SaveWhileAnotherProgramHoldsTheFile) {
+  using Way = NFile::ZSaveWay;
+  ScratchDirectory directory;
+  const ZText path = directory.Path(TAVREL_TEXT("t.csv"));
+  const std::string oldBytes = Pattern(3000), newBytes = Pattern(300000).substr(1);
+  struct Case {
+    const char* what;
+    std::function<void(void)> hold;  // holds the file; the test lets go of it at the end
+    bool saved;
+    Way way;
+  };
+  FILE* reader = nullptr;
+  HANDLE denyingWrites = INVALID_HANDLE_VALUE;
+  HANDLE lettingGo = nullptr;
+  const Case cases[] = {
+      {"read through the C runtime", [&] { reader = _wfopen(path.c_str(), L"rb"); }, true,
+       Way::kCopiedInPlace},
+      {"opened denying writes",
+       [&] {
+         denyingWrites = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+       },
+       false, Way::kCopiedInPlace},
+      {"read through the C runtime, let go of after 0.2 s",
+       [&] {
+         FILE* const held = _wfopen(path.c_str(), L"rb");
+         ASSERT_NE(held, nullptr);
+         lettingGo = CreateThread(nullptr, 0, LetGoAfterAFifthOfASecond, held, 0, nullptr);
+       },
+       true, Way::kReplaced},
+  };
+  for (const Case& c : cases) {
+    directory.Write(TAVREL_TEXT("t.csv"), oldBytes);
+    c.hold();
+    NFile::ZSaveOutcome outcome;
+    EXPECT_EQ(NFile::SaveFile(path, Putting(newBytes), NFile::RealSystem(), &outcome), c.saved) << c.what;
+    EXPECT_EQ(static_cast<int>(outcome.way), static_cast<int>(c.way)) << c.what;
+    if (reader != nullptr) fclose(reader);
+    if (denyingWrites != INVALID_HANDLE_VALUE) CloseHandle(denyingWrites);
+    if (lettingGo != nullptr) {
+      WaitForSingleObject(lettingGo, INFINITE);
+      CloseHandle(lettingGo);
+    }
+    reader = nullptr;
+    denyingWrites = INVALID_HANDLE_VALUE;
+    lettingGo = nullptr;
+    EXPECT_TRUE(NTableFiles::FileBytes(directory.Name() + "/t.csv") == (c.saved ? newBytes : oldBytes))
+        << c.what;
+    EXPECT_EQ(SortedNames(directory.Name()), std::vector<std::string>{"t.csv"}) << c.what;
+  }
+}
+
+// Windows as a program that is not long-path aware meets it (Wine does not
+// enforce the limit): a name of kShortPathLimit units or more is refused
+// unless it is verbatim.
+class ZShortPathSystem final : public NFile::ZSystem {
+ public:
+  int OpenForReading(const NFile::ZFileName& name) override {
+    return Refused(name) ? -1 : mReal.OpenForReading(name);
+  }
+  int OpenForWriting(const NFile::ZFileName& name) override {
+    return Refused(name) ? -1 : mReal.OpenForWriting(name);
+  }
+  NFile::ZTarget FindTarget(const NFile::ZFileName& name) override {
+    return Refused(name) ? NFile::ZTarget{NFile::ZTarget::kInPlace, {}} : mReal.FindTarget(name);
+  }
+  int CreateNew(const NFile::ZFileName& name, const NFile::ZFileName* accessOf,
+                NFile::ZNotCreated* why) override {
+    if (!Refused(name)) return mReal.CreateNew(name, accessOf, why);
+    *why = NFile::ZNotCreated::kFailed;
+    return -1;
+  }
+  bool MoveOver(const NFile::ZFileName& from, const NFile::ZFileName& to) override {
+    return !Refused(from) && !Refused(to) && mReal.MoveOver(from, to);
+  }
+  bool Remove(const NFile::ZFileName& name) override { return !Refused(name) && mReal.Remove(name); }
+  std::ptrdiff_t Read(int descriptor, char* bytes, size_t count) override {
+    return mReal.Read(descriptor, bytes, count);
+  }
+  std::ptrdiff_t Write(int descriptor, const char* bytes, size_t count) override {
+    return mReal.Write(descriptor, bytes, count);
+  }
+  bool Sync(int descriptor) override { return mReal.Sync(descriptor); }
+  bool Close(int descriptor) override { return mReal.Close(descriptor); }
+  NFile::ZFileStatus Status(int descriptor) override { return mReal.Status(descriptor); }
+  void Pause(unsigned milliseconds) override { mReal.Pause(milliseconds); }
+
+ private:
+  // As Windows refuses a long name: the path is not found.
+  static bool Refused(const NFile::ZFileName& name) {
+    if (name.size() < NFile::kShortPathLimit || name.rfind(L"\\\\?\\", 0) == 0) return false;
+    errno = ENOENT;
+    return true;
+  }
+
+  NFile::ZSystem& mReal = NFile::RealSystem();
+};
+
+// A path of exactly `length` units in `directory`, through folders of 200
+// units at most, which are made.
+ZText PathOfLength(const ScratchDirectory& directory, size_t length) {
+  std::wstring path = Widen(directory.Name()) + L"\\";
+  const std::wstring file = L".csv";
+  while (length - path.size() > 200 + file.size()) {
+    path += std::wstring(200, L'd');
+    EXPECT_TRUE(CreateDirectoryW((L"\\\\?\\" + path).c_str(), nullptr)) << path.size();
+    path += L'\\';
+  }
+  return path + std::wstring(length - path.size() - file.size(), L'f') + file;
+}
+
+// Long paths reach the system in their verbatim form, so that a program that
+// is not long-path aware saves and loads them, temporary file and all.
+TEST(FileTest, LongPathsSaveAndLoadWhereWindowsRefusesLongNames) {
+  ScratchDirectory directory;
+  const std::string bytes = Pattern(70000);
+  ZShortPathSystem system;
+  for (const size_t length : {250, 259, 300, 1000}) {
+    const ZText path = PathOfLength(directory, length);
+    ASSERT_EQ(path.size(), length);
+    EXPECT_TRUE(NFile::SaveFile(path, Putting(bytes), system)) << length;
+    const std::unique_ptr<ZFile> file = ZFile::OpenForReading(path, system);
+    ASSERT_NE(file, nullptr) << length;
+    bool failed = false;
+    EXPECT_TRUE(ReadToTheEnd(file.get(), &failed) == bytes) << length;
+    // Saved again over the file the first save made, replacing it.
+    EXPECT_TRUE(NFile::SaveFile(path, Putting(bytes.substr(1)), system)) << length;
+  }
+}
+
+// A table saved to a 300-unit path and loaded from it, through the system's
+// own calls.
+TEST(FileTest, TableSavesAndLoadsAtThreeHundredUnits) {
+  ScratchDirectory directory;
+  const ZText path = PathOfLength(directory, 300);
+  ZCSVTable table(2, 2);
+  ASSERT_TRUE(table.Set(1, 1, L"x"));
+  ASSERT_TRUE(table.Save(path.c_str()));
+  ZCSVTable loaded;
+  ASSERT_TRUE(loaded.Load(path.c_str()));
+  EXPECT_EQ(loaded.MaxRows(), 2u);
+  EXPECT_EQ(std::wstring(loaded.Get(1, 1)), L"x");
+}
+#endif
 
 #if !defined(_WIN32)
 // A process killed before any one of the system calls a save makes leaves the

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Tavrel/Reader.h"
 #include "tests/TableFiles.h"
 #include "tests/TestText.h"
 
@@ -48,8 +49,19 @@ TEST(InspectTest, DecodeTellsEachLineAsLoadReadIt) {
     std::string bytes;
     std::vector<ZLine> lines;
   };
+  // Lines cut at a NUL and longer than a read block: only their bytes up to
+  // the NUL are kept, the offsets after them are the file's all the same.
+  const size_t block = NReader::kReadBlock;
+  const std::string nulLine = std::string("ab\0", 3) + std::string(3 * block, '\0') + "x\r\ncd\n";
+  const std::string crLfAcrossBlocks = std::string("a\0", 2) + std::string(block - 3, 'q') + "\r\nb";
   const Case cases[] = {
       {"nothing", "", {}},
+      {"a NUL cuts a line over several blocks",
+       nulLine,
+       {{0, 0, 3 * block + 4, kCRLF, 2, 0}, {3, 3 * block + 6, 3 * block + 8, kLF, kNotCut, 0}}},
+      {"a NUL cuts a line whose CR LF lies across two blocks",
+       crLfAcrossBlocks,
+       {{0, 0, block - 1, kCRLF, 1, 0}, {2, block + 1, block + 2, kEnd, kNotCut, 0}}},
       {"a UTF-16 mark alone", Bytes("FF FE"), {}},
       {"Windows-1252: LF, CR LF, the end of the file",
        "a\nbc\r\nd",

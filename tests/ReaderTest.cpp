@@ -81,6 +81,12 @@ TEST(ReaderTest, LinesEndAtLfWithCrLfAndNulHandled) {
       {std::string(3 * NReader::kReadBlock, 'a') + std::string("\0b\r", 3),
        std::string(3 * NReader::kReadBlock, 'a') + "\n"},
       {std::string(NReader::kReadBlock, 'a') + "\r", std::string(NReader::kReadBlock, 'a') + "\r\n"},
+      // A line cut at a NUL over many blocks, its CR LF across two.
+      {std::string(3 * NReader::kReadBlock + 7, '\0') + "\r\nb;c", "\nb;c\n"},
+      {"x" + std::string(2 * NReader::kReadBlock, '\0') + "y\r\r\nz", "x\nz\n"},
+      {std::string("a\0", 2) + std::string(NReader::kReadBlock - 3, 'q') + "\r\nb", "a\nb\n"},
+      {"a" + std::string(2 * NReader::kReadBlock, '\0'), "a\n"},
+      {std::string(NReader::kReadBlock + 1, '\0') + "\r", "\n"},
   };
   for (const Case& c : cases) {
     std::istringstream in(c.bytes);

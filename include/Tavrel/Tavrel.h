@@ -25,6 +25,22 @@
 #include <string>
 #include <vector>
 
+// Microsoft's compiler warns (C4251, level 1) that the private members below,
+// standard-library types, have no dll-interface. No host reaches them: every
+// member function, inline none, lives in the library, so the warning would
+// only stop hosts built with /WX.
+#if defined(_MSC_VER)
+#pragma warning(push)
+#pragma warning(disable : 4251)
+#endif
+
+// Creating and destroying a table: a host makes one with
+// CreateCSVTableObject, or as an automatic or member object. `new ZCSVTable`
+// is for hosts that share the library's C++ runtime only (the same runtime
+// DLL): `delete` runs the library's own deleting destructor, which frees the
+// memory through the library's runtime, and a host whose `new` took it from
+// another heap (a /MT host, a debug /MDd host beside the release library)
+// corrupts its heap.
 class TAVREL_API ZCSVTable {
  public:
   // A table without rows; separator ";".
@@ -63,7 +79,8 @@ class TAVREL_API ZCSVTable {
   uint32_t MaxColumns();
 
   // Replaces the table with the CSV file at `path`, read to its end (a pipe or
-  // FIFO too; one without a writer reads as empty, at once). Returns false,
+  // FIFO too; one without a writer reads as empty, at once; one another
+  // program holds against reading is waited for about a second). Returns false,
   // leaving the table unchanged, for a null, empty or unopenable path, a
   // directory or character device (logged), a read error, an empty file or a
   // regular-expression failure (logged); returns false with the table partly
@@ -73,11 +90,14 @@ class TAVREL_API ZCSVTable {
   bool Load(const ZChar* path);
   // Writes the table to `path` (".csv" appended unless it ends so, in any
   // case) as UTF-16LE with a byte-order mark, every field quoted, ";" between
-  // fields, CR after every row; the table's separator plays no part. Returns
-  // false, creating nothing, for a null or empty path or one that cannot be
-  // opened (a FIFO without a reader is refused rather than waited on);
-  // returns false too when any byte cannot be written or the file cannot be
-  // flushed and closed (a full disk), leaving what reached it.
+  // fields, CR after every row; the table's separator plays no part. A
+  // regular file is replaced whole, through a new file beside it; one that
+  // another program holds open (on Windows) is written in place once it has
+  // been held for about a second. Returns false, creating nothing, for a null
+  // or empty path or one that cannot be opened (a FIFO without a reader is
+  // refused rather than waited on); returns false too when any byte cannot be
+  // written or the file cannot be flushed and closed (a full disk), leaving
+  // the old file whole where it was replaced, else what reached it.
   bool Save(const ZChar* path);
 
   // The separator catalogue: 0 ",", 1 ";", 2 "|", 3 ":", 4 "#", 5 TAB.
@@ -100,7 +120,12 @@ class TAVREL_API ZCSVTable {
   ZChar mSeparator;
 };
 
-// A new table made by the default constructor; release it with delete.
+#if defined(_MSC_VER)
+#pragma warning(pop)
+#endif
+
+// A new table made by the default constructor, in the library's heap;
+// release it with delete, in any host.
 TAVREL_API ZCSVTable* CreateCSVTableObject();
 
 #endif  // TAVREL_TAVREL_H_

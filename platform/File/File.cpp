@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <ios>
+#include <utility>
 
 #include "platform/File/System.h"
 
@@ -13,15 +15,22 @@ namespace NFile {
 
 namespace {
 
-// Read in blocks of this size; larger reads go straight to the reader.
-const size_t kReadBufferBytes = size_t(1) << 16;
-
 // Of a long name, the temporary file's name keeps this many bytes (UTF-16
 // units on Windows), so that its own stays within the systems' 255.
 const size_t kNameKeptInTemporary = 200;
 // Names tried for a temporary file before giving up: each of them is taken
 // only if a file already has it.
 const int kTemporaryNamesTried = 100;
+// The letters that make a temporary name differ from call to call.
+const int kTemporaryLetters = 12;
+static_assert(2 + kTemporaryLetters + 4 == kTemporaryNameExtra, "'.' NAME '.' letters '.tmp'");
+
+// A call that fails because another program holds the file (EBUSY) is tried
+// again this many times, after pauses that double from the first: 32 to 512
+// ms, about a second in all, which outlasts the moment a virus scanner, an
+// indexer or a sync client keeps a file open.
+const int kRetriesWhileHeld = 5;
+const unsigned kFirstPauseWhileHeld = 32;
 
 #if defined(_WIN32)
 inline bool IsDirectorySeparator(wchar_t unit) { return unit == L'/' || unit == L'\\' || unit == L':'; }
@@ -57,7 +66,7 @@ ZFileName TemporaryName(const ZFileName& target, uint64_t bits) {
   name.append(target, start, kept);
   name += '.';
   const char kDigits[] = "abcdefghijklmnopqrstuvwxyz234567";  // 32: five bits each
-  for (int i = 0; i < 12; ++i, bits >>= 5) name += kDigits[bits & 31];
+  for (int i = 0; i < kTemporaryLetters; ++i, bits >>= 5) name += kDigits[bits & 31];
   for (const char* tail = ".tmp"; *tail != 0; ++tail) name += *tail;
   return name;
 }
@@ -94,6 +103,20 @@ class ZRemovedUnlessKept {
   bool mKept;
 };
 
+// Makes `attempt` until it succeeds, fails for another reason than a file
+// held by another program (errno EBUSY), or has been tried again
+// kRetriesWhileHeld times. Returns whether it succeeded, errno as the last
+// attempt left it.
+bool RetriedWhileHeld(ZSystem& system, const std::function<bool()>& attempt) {
+  unsigned pause = kFirstPauseWhileHeld;
+  for (int retries = 0;; ++retries, pause *= 2) {
+    errno = 0;
+    if (attempt()) return true;
+    if (errno != EBUSY || retries == kRetriesWhileHeld) return false;
+    system.Pause(pause);
+  }
+}
+
 }  // namespace
 
 size_t BaseNameStart(const ZFileName& name) {
@@ -112,6 +135,13 @@ bool SaveFile(const ZText& path, const ZWriteBytes& write, ZSystem& system, ZSav
     result.error = errno;
     return false;
   };
+  // Records how a step that wrote a file ended; true when it succeeded.
+  const auto wrote = [&result](const ZSaveOutcome& step) {
+    result.failure = step.failure;
+    result.error = step.error;
+    result.bytes = step.bytes;
+    return step.failure == ZSaveFailure::kNone;
+  };
   ZFileName name;
   if (path.empty() || !ToFileName(path, &name)) {
     result.failure = ZSaveFailure::kNoFileName;
@@ -125,42 +155,92 @@ bool SaveFile(const ZText& path, const ZWriteBytes& write, ZSystem& system, ZSav
     const int descriptor =
         CreateTemporary(system, target.name, target.way == ZTarget::kReplace, &temporary, &why);
     if (descriptor >= 0) {
+      result.way = ZSaveWay::kReplaced;
       // Declared first, so the file is closed before it is removed.
       ZRemovedUnlessKept removed(&system, temporary);
-      result = ZFile(&system, descriptor).WriteAndClose(write, true);
-      if (result.failure != ZSaveFailure::kNone) return false;
-      errno = 0;
-      if (!system.MoveOver(temporary, target.name)) return failed(ZSaveFailure::kNotMoved);
-      removed.Keep();
-      return true;
+      if (!wrote(ZFile(&system, descriptor).WriteAndClose(write, true))) return false;
+      if (RetriedWhileHeld(system, [&] { return system.MoveOver(temporary, target.name); })) {
+        removed.Keep();
+        return true;
+      }
+      if (errno != EBUSY) return failed(ZSaveFailure::kNotMoved);
+      // Still held: written in place, as a save without a new file writes.
+      result.way = ZSaveWay::kCopiedInPlace;
+      if (wrote(ZFile::CopyInPlace(system, temporary, target.name))) return true;
+      // Once the old file is emptied, the new one holds the only whole copy.
+      if (result.failure != ZSaveFailure::kNotOpened) {
+        removed.Keep();
+        result.kept = temporary;
+      }
+      return false;
     }
     if (why != ZNotCreated::kRefused) return failed(ZSaveFailure::kNotCreated);
   }
+  result.way = ZSaveWay::kInPlace;
   errno = 0;
   const int descriptor = system.OpenForWriting(name);
   if (descriptor < 0) return failed(ZSaveFailure::kNotOpened);
-  result = ZFile(&system, descriptor).WriteAndClose(write, false);
-  return result.failure == ZSaveFailure::kNone;
+  return wrote(ZFile(&system, descriptor).WriteAndClose(write, false));
 }
 
-std::unique_ptr<ZFile> ZFile::OpenForReading(const ZText& path) {
+std::unique_ptr<ZFile> ZFile::OpenForReading(const ZText& path, ZSystem& system) {
   ZFileName name;
   if (!ToFileName(path, &name)) return nullptr;
-  ZSystem& system = RealSystem();
-  const int descriptor = system.OpenForReading(name);
-  if (descriptor < 0) return nullptr;
-  return std::unique_ptr<ZFile>(new ZFile(&system, descriptor));
+  return OpenNamedForReading(system, name);
 }
 
-ZFile::ZFile(ZSystem* system, int descriptor)
+std::unique_ptr<ZFile> ZFile::OpenNamedForReading(ZSystem& system, const ZFileName& name) {
+  // Made before the file is opened, so that running out of memory leaves no
+  // descriptor behind.
+  std::unique_ptr<char[]> buffer(new char[kReadBufferBytes]);
+  std::unique_ptr<ZFile> file(new ZFile(&system, -1, std::move(buffer)));
+  int descriptor = -1;
+  if (!RetriedWhileHeld(system, [&] { return (descriptor = system.OpenForReading(name)) >= 0; })) {
+    return nullptr;
+  }
+  file->mDescriptor = descriptor;
+  file->mStatus = system.Status(descriptor);
+  return file;
+}
+
+ZSaveOutcome ZFile::CopyInPlace(ZSystem& system, const ZFileName& from, const ZFileName& to) {
+  const std::unique_ptr<ZFile> source = OpenNamedForReading(system, from);
+  if (!source) return SaveFailed(ZSaveFailure::kNotCopied, errno);
+  std::unique_ptr<char[]> block(new char[kReadBufferBytes]);
+  errno = 0;
+  const int descriptor = system.OpenForWriting(to);
+  if (descriptor < 0) return SaveFailed(ZSaveFailure::kNotOpened, errno);
+  bool readFailed = false;
+  ZSaveOutcome outcome =
+      ZFile(&system, descriptor)
+          .WriteAndClose(
+              [&](std::ostream* out) {
+                try {
+                  // A block this large goes straight from the file to `block`.
+                  for (std::streamsize got; (got = source->sgetn(block.get(), kReadBufferBytes)) > 0 &&
+                                            out->write(block.get(), got);) {
+                  }
+                } catch (const std::ios_base::failure&) {
+                  readFailed = true;
+                }
+              },
+              true);
+  if (readFailed && outcome.failure == ZSaveFailure::kNone) {
+    outcome.failure = ZSaveFailure::kNotCopied;
+    outcome.error = source->ReadError();
+  }
+  return outcome;
+}
+
+ZFile::ZFile(ZSystem* system, int descriptor, std::unique_ptr<char[]> readBuffer)
     : mSystem(system),
       mDescriptor(descriptor),
-      mStatus(system->Status(descriptor)),
+      mStatus(descriptor >= 0 ? system->Status(descriptor) : ZFileStatus{ZFileKind::kOther, 0}),
       mWriteFailed(false),
       mWriteError(0),
       mReadError(0),
       mWritten(0),
-      mReadBuffer(new char[kReadBufferBytes]) {
+      mReadBuffer(std::move(readBuffer)) {
   setg(mReadBuffer.get(), mReadBuffer.get(), mReadBuffer.get());
 }
 
@@ -183,11 +263,11 @@ ZSaveOutcome ZFile::WriteAndClose(const ZWriteBytes& write, bool durable) {
     outcome.error = mWriteError;
   } else if (durable) {
     errno = 0;
-    if (!mSystem->Sync(mDescriptor)) outcome = ZSaveOutcome{ZSaveFailure::kSyncFailed, errno, 0};
+    if (!mSystem->Sync(mDescriptor)) outcome = SaveFailed(ZSaveFailure::kSyncFailed, errno);
   }
   errno = 0;
   if (!Close() && outcome.failure == ZSaveFailure::kNone)
-    outcome = ZSaveOutcome{ZSaveFailure::kCloseFailed, errno, 0};
+    outcome = SaveFailed(ZSaveFailure::kCloseFailed, errno);
   outcome.bytes = mWritten;
   return outcome;
 }

@@ -15,21 +15,10 @@
 #include <streambuf>
 #include <string>
 
+#include "platform/File/FileName.h"
 #include "platform/File/SaveOutcome.h"
 
 namespace NFile {
-
-#if defined(_WIN32)
-typedef std::wstring ZFileName;  // the wide path itself
-#else
-typedef std::string ZFileName;  // UTF-8
-#endif
-
-// Stores in `name` the platform's name for `path`: the wide path itself on
-// Windows, its UTF-8 encoding elsewhere. Returns false, `name` then
-// holding anything, when a UTF-8 name is wanted and `path` is not well-formed
-// UTF-16 (an unpaired surrogate), so it names no file.
-bool ToFileName(const ZText& path, ZFileName* name);
 
 class ZSystem;
 
@@ -63,6 +52,14 @@ typedef std::function<void(std::ostream* out)> ZWriteBytes;
 // (its first 200 bytes, UTF-16 units on Windows, when longer): a process that
 // dies midway can leave it behind, and a host may remove it.
 //
+// When the rename is refused because another program holds the old file open
+// without sharing its deletion (Windows: any reader through the C runtime),
+// it is tried again for about a second; then the old file is opened, emptied
+// and written in place from the new one, made durable, and the new one
+// removed. Should that copy fail once the old file is open, the new file
+// stays, holding every byte, and the outcome names it. A holder that refuses
+// writing too fails the save with the old file as it was.
+//
 // Anything else is opened, emptied and written in place, and not made
 // durable, so a failure leaves what was written by then: a FIFO (one without
 // a reader fails at once), a device, a file with several names (each keeps
@@ -70,7 +67,7 @@ typedef std::function<void(std::ostream* out)> ZWriteBytes;
 // create one. A file that opening for writing refuses (read-only) is refused.
 //
 // With `outcome`, stores there which step failed and the system's error
-// number for it, and the bytes written.
+// number for it, the bytes written, which way, and any new file kept.
 bool SaveFile(const ZText& path, const ZWriteBytes& write, ZSystem& system = RealSystem(),
               ZSaveOutcome* outcome = nullptr);
 
@@ -84,10 +81,12 @@ class ZFile : public std::streambuf {
   // can look at the first bytes of a pipe, which cannot seek, and step back.
   static constexpr size_t kPutBackBytes = 4;
 
-  // The file at `path` open for reading; null when it cannot be opened. A
-  // FIFO without a writer opens at once and reads as empty; where a
-  // directory opens, reading it fails.
-  static std::unique_ptr<ZFile> OpenForReading(const ZText& path);
+  // The file at `path` open for reading through `system`; null when it
+  // cannot be opened. One that another program holds against reading (a
+  // sharing violation on Windows) is tried again for about a second. A FIFO
+  // without a writer opens at once and reads as empty; where a directory
+  // opens, reading it fails.
+  static std::unique_ptr<ZFile> OpenForReading(const ZText& path, ZSystem& system = RealSystem());
 
   ZFile(const ZFile&) = delete;
   ZFile& operator=(const ZFile&) = delete;
@@ -119,7 +118,21 @@ class ZFile : public std::streambuf {
  private:
   friend bool SaveFile(const ZText&, const ZWriteBytes&, ZSystem&, ZSaveOutcome*);
 
-  ZFile(ZSystem* system, int descriptor);
+  // Reads go through a buffer of this size; larger ones go straight to the reader.
+  static constexpr size_t kReadBufferBytes = size_t(1) << 16;
+
+  // `descriptor` open for writing, or for reading with `readBuffer`, of
+  // kReadBufferBytes, which reading needs.
+  ZFile(ZSystem* system, int descriptor, std::unique_ptr<char[]> readBuffer = nullptr);
+
+  // The file `name` open for reading, as OpenForReading says.
+  static std::unique_ptr<ZFile> OpenNamedForReading(ZSystem& system, const ZFileName& name);
+
+  // Empties the file `to` and writes into it in place the bytes of the file
+  // `from`, then makes them durable. Returns the step that failed: kNotOpened
+  // when `to` did not open, kNotCopied when `from` could not be read, else
+  // as WriteAndClose.
+  static ZSaveOutcome CopyInPlace(ZSystem& system, const ZFileName& from, const ZFileName& to);
 
   // Writes to the file the bytes `write` puts into a stream, makes them
   // durable when `durable`, and closes it. Returns the step that failed (the
@@ -138,10 +151,10 @@ class ZFile : public std::streambuf {
   int mDescriptor;  // -1 once closed
   ZFileStatus mStatus;
   bool mWriteFailed;
-  int mWriteError;    // errno of the write that failed, 0 when none or it set none
-  int mReadError;     // errno of the last read that failed
-  uint64_t mWritten;  // bytes written
-  std::unique_ptr<char[]> mReadBuffer;
+  int mWriteError;                      // errno of the write that failed, 0 when none or it set none
+  int mReadError;                       // errno of the last read that failed
+  uint64_t mWritten;                    // bytes written
+  std::unique_ptr<char[]> mReadBuffer;  // null for a file open for writing
 };
 
 }  // namespace NFile

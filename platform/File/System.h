@@ -31,6 +31,10 @@ enum class ZNotCreated {
   kFailed,     // anything else (a missing directory, a full disk)
 };
 
+// A call refused because another program holds the file open in a way that
+// forbids it (a sharing violation on Windows, or a rename over a file whose
+// holder did not share its deletion) fails with errno EBUSY: the file layer
+// tries it again a little later. Other failures leave the system's errno.
 class ZSystem {
  public:
   virtual ~ZSystem() = default;
@@ -75,6 +79,9 @@ class ZSystem {
 
   // What is open at `descriptor`; kOther with size 0 when the system cannot say.
   virtual ZFileStatus Status(int descriptor) = 0;
+
+  // Waits `milliseconds` before a call that failed with EBUSY is tried again.
+  virtual void Pause(unsigned milliseconds) = 0;
 };
 
 // Where the last component of `name` starts: after its last directory

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 
 #include "platform/CodePage/Utf8.h"
 
@@ -183,6 +184,13 @@ class ZPosixSystem final : public ZSystem {
     if (S_ISDIR(status.st_mode)) return {ZFileKind::kDirectory, 0};
     if (S_ISCHR(status.st_mode)) return {ZFileKind::kCharacterDevice, 0};
     return {ZFileKind::kOther, 0};
+  }
+
+  void Pause(unsigned milliseconds) override {
+    timespec left = {static_cast<time_t>(milliseconds / 1000),
+                     static_cast<long>(milliseconds % 1000) * 1000000};
+    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
+    }
   }
 };
 

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <io.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <windows.h>
 
@@ -14,7 +15,15 @@
 namespace NFile {
 
 bool ToFileName(const ZText& path, ZFileName* name) {
-  name->assign(path.begin(), path.end());
+  ZFileName full;
+  const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (needed > 0) {
+    full.resize(needed);
+    // The length written leaves out the terminating NUL that `needed` counts.
+    const DWORD length = GetFullPathNameW(path.c_str(), needed, &full[0], nullptr);
+    full.resize(length < needed ? length : 0);
+  }
+  *name = LongPathName(path, full);
   return true;
 }
 
@@ -27,6 +36,35 @@ unsigned CountForRuntime(size_t count) { return static_cast<unsigned>(std::min<s
 // file is written in place, where it fails as before.
 const DWORD kRefusedAttributes =
     FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+
+// Whether the Windows error `error` says that another program holds the file
+// in a way that forbids the call.
+bool HeldByAnother(unsigned long error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+// `descriptor`, from the C runtime's open; when it failed because another
+// program holds the file, errno says so as EBUSY rather than EACCES.
+int BusyWhenHeld(int descriptor) {
+  if (descriptor < 0 && HeldByAnother(_doserrno)) errno = EBUSY;
+  return descriptor;
+}
+
+// The errno for the Windows error `error` of a call outside the C runtime.
+int ErrorNumber(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+      return ENOENT;
+    case ERROR_ACCESS_DENIED:
+      return EACCES;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    default:
+      return HeldByAnother(error) ? EBUSY : EIO;
+  }
+}
 
 // The name of the file open at `handle`, at the end of any symbolic links;
 // empty when the system cannot tell.
@@ -49,12 +87,12 @@ ZFileName FinalName(HANDLE handle) {
 class ZWindowsSystem final : public ZSystem {
  public:
   int OpenForReading(const ZFileName& name) override {
-    return _wopen(name.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    return BusyWhenHeld(_wopen(name.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT));
   }
 
   int OpenForWriting(const ZFileName& name) override {
-    return _wopen(name.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
-                  _S_IREAD | _S_IWRITE);
+    return BusyWhenHeld(_wopen(name.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+                               _S_IREAD | _S_IWRITE));
   }
 
   ZTarget FindTarget(const ZFileName& name) override {
@@ -105,7 +143,17 @@ class ZWindowsSystem final : public ZSystem {
   // Not ReplaceFileW: when it fails to move the new file, the old one can be
   // gone already.
   bool MoveOver(const ZFileName& from, const ZFileName& to) override {
-    return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+      return true;
+    const DWORD error = GetLastError();
+    // A program that holds the old file without sharing its deletion (as
+    // every reader through the C runtime does) has the rename refused as
+    // access denied, although the file, regular and writable, takes writes.
+    const DWORD attributes = GetFileAttributesW(to.c_str());
+    const bool held = error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+                      (attributes & kRefusedAttributes) == 0;
+    errno = held ? EBUSY : ErrorNumber(error);
+    return false;
   }
 
   bool Remove(const ZFileName& name) override { return _wunlink(name.c_str()) == 0; }
@@ -137,6 +185,8 @@ class ZWindowsSystem final : public ZSystem {
         return {ZFileKind::kOther, 0};
     }
   }
+
+  void Pause(unsigned milliseconds) override { Sleep(milliseconds); }
 };
 
 }  // namespace

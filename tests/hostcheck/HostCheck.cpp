@@ -1,11 +1,15 @@
 // Checks, from a host's side of the DLL boundary, what a host relies on: the
 // table, Load of each input encoding, a Load that the regular-expression
-// library gives up on, and the bytes of Save. Built where GoogleTest is not
+// library gives up on, the bytes of Save, and Save over a file another
+// program holds open (Windows). Built where GoogleTest is not
 // (the clang-cl check build); run from a scratch folder. Prints each failed
 // check and exits with their number.
 
 #include <Tallis/Logging.h>
 #include <Tavrel/Tavrel.h>
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 #include <cstdio>
 #include <memory>
@@ -151,6 +155,35 @@ void CheckSaveBytes() {
   std::remove("check-saved.csv");
 }
 
+#if defined(_WIN32)
+// Another program holding the file, as Windows enforces it: a reader through
+// the C runtime shares reading and writing but not deletion, and Save writes
+// the file all the same; a holder that denies writing keeps the old file, and
+// no new file is left beside it.
+void CheckSaveWhileHeld() {
+  ZCSVTable table(1, 1);
+  table.Set(0, 0, TAVREL_TEXT("new"));
+  Check(WriteFile("check-held.csv", "old"), "writing the held file");
+  std::FILE* const reader = _wfopen(L"check-held.csv", L"rb");
+  Check(reader != nullptr && table.Save(TAVREL_TEXT("check-held.csv")), "Save while a reader holds the file");
+  if (reader != nullptr) std::fclose(reader);
+  const std::string saved("\xFF\xFE\"\0n\0e\0w\0\"\0\r\0", 14);
+  Check(ReadFile("check-held.csv") == saved, "the held file holds the new table");
+  const HANDLE denying = CreateFileW(L"check-held.csv", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  table.Set(0, 0, TAVREL_TEXT("newer"));
+  Check(denying != INVALID_HANDLE_VALUE && !table.Save(TAVREL_TEXT("check-held.csv")),
+        "Save fails while a holder denies writing");
+  if (denying != INVALID_HANDLE_VALUE) CloseHandle(denying);
+  Check(ReadFile("check-held.csv") == saved, "the file denied writing keeps its bytes");
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW(L".check-held.csv.*", &found);
+  Check(search == INVALID_HANDLE_VALUE, "no new file is left beside it");
+  if (search != INVALID_HANDLE_VALUE) FindClose(search);
+  std::remove("check-held.csv");
+}
+#endif
+
 }  // namespace
 
 int main() {
@@ -158,6 +191,9 @@ int main() {
   CheckLoadOfEachEncoding();
   CheckRegexFailure();
   CheckSaveBytes();
+#if defined(_WIN32)
+  CheckSaveWhileHeld();
+#endif
   std::printf("%d failed checks\n", gFailures);
   return gFailures;
 }
