@@ -640,27 +640,53 @@ class ZShortPathSystem final : public NFile::ZSystem {
   NFile::ZSystem& mReal = NFile::RealSystem();
 };
 
-// A path of exactly `length` units in `directory`, through folders of 200
-// units at most, which are made.
-ZText PathOfLength(const ScratchDirectory& directory, size_t length) {
-  std::wstring path = Widen(directory.Name()) + L"\\";
-  const std::wstring file = L".csv";
-  while (length - path.size() > 200 + file.size()) {
-    path += std::wstring(200, L'd');
-    EXPECT_TRUE(CreateDirectoryW((L"\\\\?\\" + path).c_str(), nullptr)) << path.size();
-    path += L'\\';
+// Paths of a given length in a directory, through folders that are made and,
+// with the files they name, removed when this goes: through their verbatim
+// names, since the C runtime's own removal does not take long ones.
+class ZLongPaths {
+ public:
+  explicit ZLongPaths(const ScratchDirectory& directory) : mBase(Widen(directory.Name()) + L"\\") {}
+  ZLongPaths(const ZLongPaths&) = delete;
+  ZLongPaths& operator=(const ZLongPaths&) = delete;
+  ~ZLongPaths() {
+    for (auto file = mFiles.rbegin(); file != mFiles.rend(); ++file) DeleteFileW(Verbatim(*file).c_str());
+    for (auto folder = mFolders.rbegin(); folder != mFolders.rend(); ++folder)
+      RemoveDirectoryW(Verbatim(*folder).c_str());
   }
-  return path + std::wstring(length - path.size() - file.size(), L'f') + file;
-}
+
+  // A path of exactly `length` units, through folders of 200 units at most.
+  ZText Path(size_t length) {
+    const std::wstring file = L".csv";
+    std::wstring path = mBase;
+    for (wchar_t name = L'a'; length - path.size() > 200 + file.size(); ++name) {
+      path += std::wstring(200, name);
+      EXPECT_TRUE(CreateDirectoryW(Verbatim(path).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS)
+          << path.size();
+      mFolders.push_back(path);
+      path += L'\\';
+    }
+    path += std::wstring(length - path.size() - file.size(), L'f') + file;
+    mFiles.push_back(path);
+    return path;
+  }
+
+ private:
+  static std::wstring Verbatim(const std::wstring& path) { return L"\\\\?\\" + path; }
+
+  const std::wstring mBase;
+  std::vector<std::wstring> mFolders;
+  std::vector<std::wstring> mFiles;
+};
 
 // Long paths reach the system in their verbatim form, so that a program that
 // is not long-path aware saves and loads them, temporary file and all.
 TEST(FileTest, LongPathsSaveAndLoadWhereWindowsRefusesLongNames) {
   ScratchDirectory directory;
+  ZLongPaths paths(directory);
   const std::string bytes = Pattern(70000);
   ZShortPathSystem system;
   for (const size_t length : {250, 259, 300, 1000}) {
-    const ZText path = PathOfLength(directory, length);
+    const ZText path = paths.Path(length);
     ASSERT_EQ(path.size(), length);
     EXPECT_TRUE(NFile::SaveFile(path, Putting(bytes), system)) << length;
     const std::unique_ptr<ZFile> file = ZFile::OpenForReading(path, system);
@@ -676,7 +702,8 @@ TEST(FileTest, LongPathsSaveAndLoadWhereWindowsRefusesLongNames) {
 // own calls.
 TEST(FileTest, TableSavesAndLoadsAtThreeHundredUnits) {
   ScratchDirectory directory;
-  const ZText path = PathOfLength(directory, 300);
+  ZLongPaths paths(directory);
+  const ZText path = paths.Path(300);
   ZCSVTable table(2, 2);
   ASSERT_TRUE(table.Set(1, 1, L"x"));
   ASSERT_TRUE(table.Save(path.c_str()));
