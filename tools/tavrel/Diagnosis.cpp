@@ -31,6 +31,19 @@ std::string WhyNotOpened(int error) {
   return "it cannot be read: " + SystemReason(error, "it did not open");
 }
 
+// Why a save failed, from the failed step alone.
+std::string WhyStepFailed(const NInspect::ZSaveOutcome& outcome) {
+  if (outcome.error == EISDIR) return "it is a directory";
+  // Opening a FIFO to write without waiting fails so when no one reads it.
+  if (outcome.failure == ZSaveFailure::kNotOpened && outcome.error == ENXIO)
+    return "it is a FIFO that no one reads";
+  // The file layer's word for a file another program holds open (Windows).
+  if (outcome.error == EBUSY) return "another program holds it open and does not let it be written";
+  return SystemReason(outcome.error, outcome.failure == ZSaveFailure::kNoFileName
+                                         ? "the name names no file"
+                                         : "it could not be written in full");
+}
+
 }  // namespace
 
 std::string WhyRefused(const ZText& widePath, ZChar separator, bool libraryComplained) {
@@ -76,13 +89,9 @@ std::string WhyRefusedUnread(ZCSVTable& table, bool libraryComplained) {
 }
 
 std::string WhyNotSaved(const NInspect::ZSaveOutcome& outcome) {
-  if (outcome.error == EISDIR) return "it is a directory";
-  // Opening a FIFO to write without waiting fails so when no one reads it.
-  if (outcome.failure == ZSaveFailure::kNotOpened && outcome.error == ENXIO)
-    return "it is a FIFO that no one reads";
-  return SystemReason(outcome.error, outcome.failure == ZSaveFailure::kNoFileName
-                                         ? "the name names no file"
-                                         : "it could not be written in full");
+  // A copy in place that failed part way: the new file beside it holds the table.
+  if (!outcome.kept.empty()) return WhyStepFailed(outcome) + "; the whole table is kept in " + outcome.kept;
+  return WhyStepFailed(outcome);
 }
 
 // A directory would otherwise be taken for the stem of a name: Save writes
