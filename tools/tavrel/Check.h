@@ -7,6 +7,7 @@
 #include <Tavrel/Tavrel.h>
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ enum class ZFindingKind {
   kLargeTable,       // a table that takes more than kLargeTableFactor times the file's size in memory
   kLoneCr,  // an 8-bit CR without LF in an unquoted field: Load keeps it, other readers end the record
   kCrLfInQuotedField,  // an 8-bit quoted field holding CR LF: Load keeps only the LF
+  kShortRecords,       // records of fewer fields than the first: Load pads them with empty cells
+  kBlankLines,         // blank lines: Load makes each a row of empty cells
 };
 
 // A table that takes more than this many times its file's size in memory is
@@ -42,10 +45,25 @@ inline bool IsLargeTable(uint64_t tableBytes, uint64_t fileBytes) {
 // memory": the size of the table `measure` describes.
 std::string TableSizeText(const NInspect::ZTableMeasure& measure);
 
+// What a finding says of the table and result a Load of the file gives, in
+// terms a program can hold against that Load; an empty member says nothing.
+struct ZLoadClaim {
+  std::optional<bool> returns;      // what Load returns
+  bool tableUnchanged = false;      // Load leaves the table as it was before
+  std::optional<uint32_t> rows;     // the rows of the table Load leaves
+  std::optional<uint32_t> columns;  // its columns, as many as the first record's fields
+  // The cells Load keeps of the row where it stops, the finding's row, in order.
+  std::optional<std::vector<std::u32string>> stopRowCells;
+  std::optional<std::u32string> cellText;  // what the finding's cell holds
+};
+
 // One finding. `line` counts the file's lines from 1 as Load reads them (LF
 // in 8-bit files, CR in UTF-16 files), 0 when the finding has no place;
 // `offset` is the place's byte in the file, from 0 at its first byte (the
-// mark counted); the row and column are the table's cell where it has one.
+// mark counted); the row and column are the table's cell where it has one:
+// a cell Load keeps, or for the field where Load stops, the column after its
+// last. `count` is the number of places a finding about several stands for
+// (records or lines), the first its own; 0 for a finding about one.
 struct ZFinding {
   ZFindingKind kind;
   uint64_t line = 0;
@@ -53,8 +71,10 @@ struct ZFinding {
   bool hasCell = false;
   uint32_t row = 0;
   uint32_t column = 0;
+  uint64_t count = 0;
   std::u32string excerpt;  // the text concerned, as Load decodes it, cut short
   std::string message;
+  ZLoadClaim load;
 };
 
 // Everything a Load of a file holding `bytes` at separator `separatorId`
@@ -114,8 +134,11 @@ struct ZFileFindings {
 };
 
 // Prints the findings of every file in `files` as one JSON array of objects
-// with the keys "file", "kind", "line", "offset", "row", "column" (null where
-// the finding has none), "excerpt" and "message".
+// with the keys "file", "kind", "line", "offset", "row", "column", "count"
+// (null where the finding has none), "excerpt", "message" and "load", an
+// object with the ZLoadClaim of the finding: "returns", "tableUnchanged",
+// "rows", "columns", "stopRowCells" and "cellText" (null where it says
+// nothing).
 void PrintFindingsJson(const std::vector<ZFileFindings>& files, std::ostream& out);
 
 // The separator FindSteadySeparator names for a file holding `bytes`,
