@@ -44,11 +44,13 @@ std::vector<std::string> Belied(const ZFinding& finding, ZCSVTable& table, bool 
   const bool inTable = finding.hasCell && finding.row < rows && finding.column < columns;
   if (finding.hasCell && !inTable && !stopField) belied.push_back("the cell is not in the table");
   if (load.cellText && (!inTable || CellText(table, finding.row, finding.column) != *load.cellText)) {
-    belied.push_back("the cell holds " + (inTable ? Shown(CellText(table, finding.row, finding.column)) : "nothing"));
+    belied.push_back("the cell holds " +
+                     (inTable ? Shown(CellText(table, finding.row, finding.column)) : "nothing"));
   }
   if (load.stopRowCells) {
     if (!stopField || load.stopRowCells->size() != columns) {
-      belied.push_back("Load does not stop after " + std::to_string(load.stopRowCells->size()) + " cells there");
+      belied.push_back("Load does not stop after " + std::to_string(load.stopRowCells->size()) +
+                       " cells there");
     } else {
       for (uint32_t column = 0; column < columns; ++column) {
         const std::u32string kept = CellText(table, finding.row, column);

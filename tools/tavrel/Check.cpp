@@ -410,10 +410,10 @@ class ZSplitWalk {
   // rows it keeps, and returns false.
   void Stop(const ZFieldSpan& span) {
     Add(span.begin, ZFindingKind::kWiderRecord, Excerpt(mText, span.begin, span.end),
-        "this record has more fields than the " + std::to_string(mWidth) +
-            " of the first: Load keeps its first " + std::to_string(mWidth) +
-            " in this row, then stops at this field and returns false, leaving out " +
-            "this field and all after it",
+        "this record has more fields than the " + std::to_string(mWidth) + " of the first: Load keeps its " +
+            (mWidth == 1 ? std::string("first field") : "first " + std::to_string(mWidth) + " fields") +
+            " in this row, then stops at this field and returns false, leaving out this field and all after "
+            "it",
         span);
     ZLoadClaim& load = mpFindings->back().finding.load;
     load.returns = false;
@@ -751,7 +751,7 @@ nlohmann::json LoadClaimJson(const ZLoadClaim& load) {
   const auto text = [](const std::u32string& text) { return nlohmann::json(NInspect::Utf8Of(text)); };
   nlohmann::json object;
   object["returns"] = OrNull(load.returns, same);
-  object["tableUnchanged"] = load.tableUnchanged;
+  object["tableUnchanged"] = load.tableUnchanged ? nlohmann::json(true) : nlohmann::json(nullptr);
   object["rows"] = OrNull(load.rows, same);
   object["columns"] = OrNull(load.columns, same);
   object["stopRowCells"] = OrNull(load.stopRowCells, [&](const std::vector<std::u32string>& cells) {
