@@ -21,10 +21,9 @@ constexpr int32_t kSeparators = 6;
 
 // A file of this process's own, so that fuzzing jobs side by side do not share one.
 const std::string& FilePath() {
-  static const std::string path =
-      (std::filesystem::temp_directory_path() /
-       ("tavrel-check-fuzzer-" + std::to_string(std::random_device()()) + ".csv"))
-          .string();
+  static const std::string path = (std::filesystem::temp_directory_path() /
+                                   ("tavrel-check-fuzzer-" + std::to_string(std::random_device()()) + ".csv"))
+                                      .string();
   return path;
 }
 

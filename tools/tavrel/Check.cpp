@@ -135,14 +135,15 @@ class ZRecordList {
     mFirst.finding.count = mCount;
     return std::move(mFirst);
   }
-  // "line 7: 2 fields, line 9: 1 field, …", with `fields` for each, or
-  // else "lines 7, 9, …": the records after the first.
+  // The records after the first: "line 7: 2 fields, line 9: 1 field, …"
+  // with `fields`, else "line 7" or "lines 7, 9, …".
   std::string Next(bool fields) const {
-    std::string list = fields || mNext.size() == 1 ? "" : "lines ";
-    for (const auto& [line, count] : mNext) {
-      if (!list.empty() && list.back() != ' ') list += ", ";
-      list += (fields || mNext.size() == 1 ? "line " : "") + std::to_string(line);
-      if (fields) list += ": " + Plural(count, "field", "fields");
+    std::string list = fields ? "" : mNext.size() == 1 ? "line " : "lines ";
+    for (size_t i = 0; i < mNext.size(); ++i) {
+      const auto& [line, count] = mNext[i];
+      if (i > 0) list += ", ";
+      list += fields ? "line " + std::to_string(line) + ": " + Plural(count, "field", "fields")
+                     : std::to_string(line);
     }
     return mCount > mNext.size() + 1 ? list + ", …" : list;
   }
