@@ -487,6 +487,18 @@ TEST(CheckTest, EveryClaimHoldsAgainstLoad) {
     const std::string text = RandomText(&random, random() % 40, true);
     expectHeld(Encoded(text, random() % 4), static_cast<int>(random() % 6), "random text");
   }
+
+  // Files of several blocks, which Load reads a block at a time: short
+  // records, blank lines, CRs and quoted fields that straddle the blocks,
+  // and at the end a wider record.
+  const char* const kLines[] = {"1;\"x\ny\";3\n", "\n", "4;5\n", "a\rb;c;d\r\n", "\"\";;\n", "7\n"};
+  std::string blocks = "a;b;c\n";
+  while (blocks.size() < 300000) {
+    blocks += kLines[random() % 6];
+    if (random() % 50 == 0) blocks += "\"" + std::string(random() % 9000, 'z') + "\r\nw\";8;9\n";
+  }
+  blocks += "6;7;8;9\n";
+  for (unsigned which = 0; which < 4; ++which) expectHeld(Encoded(blocks, which), kSemicolon, "blocks");
   std::remove(path.c_str());
 }
 
