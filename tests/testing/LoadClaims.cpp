@@ -23,9 +23,10 @@ std::u32string CellText(ZCSVTable& table, uint32_t row, uint32_t column) {
 
 std::string Shown(const std::u32string& text) { return "\"" + NInspect::Utf8Of(text) + "\""; }
 
-// The claims of `finding` that `table`, as Load of the file left it with
-// `loaded`, belies.
-std::vector<std::string> Belied(const ZFinding& finding, ZCSVTable& table, bool loaded) {
+// The claims of `finding` that `table`, as Load of the file at `path` left
+// it with `loaded`, belies; or a Load of it at the separator the finding
+// suggests.
+std::vector<std::string> Belied(const ZFinding& finding, ZCSVTable& table, bool loaded, const ZText& path) {
   const uint32_t rows = table.MaxRows();
   const uint32_t columns = table.MaxColumns();
   const ZLoadClaim& load = finding.load;
@@ -60,6 +61,17 @@ std::vector<std::string> Belied(const ZFinding& finding, ZCSVTable& table, bool 
       }
     }
   }
+  if (load.otherSeparator) {
+    ZCSVTable other;
+    other.SetSeparator(load.otherSeparator->id);
+    const bool loadedThere = other.Load(path.c_str());
+    if (!loadedThere || other.MaxRows() != load.otherSeparator->rows ||
+        other.MaxColumns() != load.otherSeparator->columns) {
+      belied.push_back("at separator " + std::to_string(load.otherSeparator->id) + " Load returns " +
+                       std::to_string(loadedThere) + " with " + std::to_string(other.MaxRows()) +
+                       " rows of " + std::to_string(other.MaxColumns()) + " columns");
+    }
+  }
   return belied;
 }
 
@@ -82,7 +94,7 @@ std::vector<std::string> BeliedClaims(const std::string& bytes, int separatorId,
   bool falseForetold = false;
   for (const ZFinding& finding : found) {
     falseForetold = falseForetold || (finding.load.returns && !*finding.load.returns);
-    for (const std::string& claim : Belied(finding, table, loaded)) {
+    for (const std::string& claim : Belied(finding, table, loaded, widePath)) {
       belied.push_back("line " + std::to_string(finding.line) + ", row " + std::to_string(finding.row) +
                        ", column " + std::to_string(finding.column) + ": " + finding.message + ": " + claim);
     }

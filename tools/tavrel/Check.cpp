@@ -476,6 +476,8 @@ void SuggestSeparator(const ZText& text, int separatorId, const char* whatHappen
                   (best.records == 1 ? "the record has "
                                      : "each of the " + std::to_string(best.records) + " records has ") +
                   std::to_string(best.fields) + " fields: " + TrySeparator(best.id));
+  findings->back().finding.load.otherSeparator = ZLoadClaim::ZOtherSeparator{
+      best.id, static_cast<uint32_t>(best.records), static_cast<uint32_t>(best.fields)};
 }
 
 // A UTF-16 file, read in `lines`, whose lines end in LF alone. `loads`:
@@ -761,6 +763,10 @@ nlohmann::json LoadClaimJson(const ZLoadClaim& load) {
     return array;
   });
   object["cellText"] = OrNull(load.cellText, text);
+  object["otherSeparator"] = OrNull(load.otherSeparator, [](const ZLoadClaim::ZOtherSeparator& other) {
+    return nlohmann::json{
+        {"separator", SeparatorOptionName(other.id)}, {"rows", other.rows}, {"columns", other.columns}};
+  });
   return object;
 }
 

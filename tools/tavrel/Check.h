@@ -55,6 +55,14 @@ struct ZLoadClaim {
   // The cells Load keeps of the row where it stops, the finding's row, in order.
   std::optional<std::vector<std::u32string>> stopRowCells;
   std::optional<std::u32string> cellText;  // what the finding's cell holds
+  // The separator the finding suggests, at which Load returns true with a
+  // table of the rows and columns given.
+  struct ZOtherSeparator {
+    int id;
+    uint32_t rows;
+    uint32_t columns;
+  };
+  std::optional<ZOtherSeparator> otherSeparator;
 };
 
 // One finding. `line` counts the file's lines from 1 as Load reads them (LF
@@ -137,8 +145,9 @@ struct ZFileFindings {
 // with the keys "file", "kind", "line", "offset", "row", "column", "count"
 // (null where the finding has none), "excerpt", "message" and "load", an
 // object with the ZLoadClaim of the finding: "returns", "tableUnchanged",
-// "rows", "columns", "stopRowCells" and "cellText" (null where it says
-// nothing).
+// "rows", "columns", "stopRowCells", "cellText" and "otherSeparator", an
+// object with "separator" (as --separator takes it), "rows" and "columns"
+// (null where it says nothing).
 void PrintFindingsJson(const std::vector<ZFileFindings>& files, std::ostream& out);
 
 // The separator FindSteadySeparator names for a file holding `bytes`,
