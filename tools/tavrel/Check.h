@@ -18,7 +18,7 @@ namespace NTool {
 
 enum class ZFindingKind {
   kDroppedText,      // text that no field of the split covers: Load leaves it out
-  kWiderRecord,      // a record wider than the first: Load stops there with false
+  kWiderRecord,      // a record wider than the first: Load keeps it up to that width, returns false
   kNulCut,           // an 8-bit line or a UTF-16 field cut at a NUL: the rest goes
   kRefused,          // Load refuses the file: no text, or the matcher gives up
   kUtf8WithoutMark,  // UTF-8 bytes beyond ASCII without a mark: read as Windows-1252
