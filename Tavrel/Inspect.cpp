@@ -14,6 +14,7 @@
 #include "Tavrel/RecordPattern.h"
 #include "Tavrel/RecordScanner.h"
 #include "Tavrel/TableSize.h"
+#include "Tavrel/TableWalk.h"
 #include "Util/TextConv.h"
 #include "platform/File/File.h"
 #include "platform/Kernels/UnitSearch.h"
@@ -183,6 +184,13 @@ bool TraceSplit(const ZText& text, ZChar separator, const std::function<void(con
 bool TraceScannerSplit(const ZText& text, ZChar separator,
                        const std::function<void(const ZFieldSpan&)>& onField) {
   return Split(text, separator, onField);
+}
+
+ZText FieldValue(const ZText& text, const ZFieldSpan& span) {
+  ZText value(text, span.begin, span.end - span.begin);
+  if (span.quoted)
+    value.resize(NTableWalk::Unquote(value.data() + 1, value.data() + value.size(), &value[0]));
+  return value.substr(0, value.find(ZChar(0)));
 }
 
 bool IsEmptyQuotedField(const ZChar* text, size_t begin, const ZFieldSpan& next) {

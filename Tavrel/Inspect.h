@@ -70,6 +70,11 @@ bool TraceSplit(const ZText& text, ZChar separator, const std::function<void(con
 bool TraceScannerSplit(const ZText& text, ZChar separator,
                        const std::function<void(const ZFieldSpan&)>& onField);
 
+// The text Load stores in the cell of the field `span` of `text`: a quoted
+// field without its quotation marks and each doubled one made single, cut at
+// its first NUL.
+ZText FieldValue(const ZText& text, const ZFieldSpan& span);
+
 // Whether text[begin, next.begin), which the split drops before the match
 // `next`, is an empty quoted field: two quotation marks just before an empty
 // field. Load drops the marks, but the cell is empty, as written; any other

@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "LoadClaims.h"
 #include "Tavrel/Inspect.h"
 #include "Text.h"
 
@@ -79,19 +83,21 @@ struct Case {
   std::vector<ZExpected> expected;
 };
 
-TEST(CheckTest, FindsWhatALoadDropsWithItsLineAndCell) {
+// Files of every kind of finding, and files like them that have none.
+std::vector<Case> FindingCases() {
   const std::string runaway = "\"" + [] {
     std::string text;
     for (int i = 0; i < 10000; ++i) text += "a\"\"";
     return text;
   }();
-  const Case cases[] = {
+  return {
       {"clean", "a;b\r\nc;\"d;\"\"e\"\"\"\n", kSemicolon, {}},
       {"empty quoted fields keep their empty cells", "a;\"\";b\n\"x\";\"\";\"\"\n", kSemicolon, {}},
       {"before a stray quotation mark, whose field swallows a line break",
        "item;size\nPipe 12\" long;2\nTV;55\"\n",
        kSemicolon,
-       {{ZFindingKind::kDroppedText, 2, 10, 1, 0, U"Pipe 12"}}},
+       {{ZFindingKind::kDroppedText, 2, 10, 1, 0, U"Pipe 12"},
+        {ZFindingKind::kShortRecords, 2, 10, 1, 1, U"Pipe 12\" long;2\nTV;55\""}}},
       {"after a closing quotation mark",
        "a;\"bc\"de;f\n",
        kSemicolon,
@@ -99,7 +105,7 @@ TEST(CheckTest, FindsWhatALoadDropsWithItsLineAndCell) {
       {"a quotation mark never closed",
        "a;\"b;c\nd;e\n",
        kSemicolon,
-       {{ZFindingKind::kDroppedText, 1, 2, 0, 1, U"\""}}},
+       {{ZFindingKind::kDroppedText, 1, 2, 0, 1, U"\""}, {ZFindingKind::kShortRecords, 2, 7, 1, 2, U"d;e"}}},
       {"an empty quoted field before text",
        "a;\"\"x;b\n",
        kSemicolon,
@@ -119,16 +125,19 @@ TEST(CheckTest, FindsWhatALoadDropsWithItsLineAndCell) {
       {"a NUL byte in a UTF-8 line",
        std::string("\xEF\xBB\xBFh;i\nj\0\xC3\xA9k;l\n", 15),
        kSemicolon,
-       {{ZFindingKind::kNulCut, 2, 8, 1, 0, U"ék;l"}}},
+       {{ZFindingKind::kShortRecords, 2, 7, 1, 1, U"j"}, {ZFindingKind::kNulCut, 2, 8, 1, 0, U"ék;l"}}},
       {"a NUL code unit cuts a UTF-16 field",
        Utf16Le(std::u16string(u"a;\"b\0c\"\rd\0;e\0\0\r", 15)),
        kSemicolon,
        {{ZFindingKind::kNulCut, 1, 10, 0, 1, U"c"}}},
-      {"NUL bytes that pad a line", std::string("a;b\0\0\r\nc\0\n", 11), kSemicolon, {}},
+      {"NUL bytes that pad a line",
+       std::string("a;b\0\0\r\nc\0\n", 11),
+       kSemicolon,
+       {{ZFindingKind::kShortRecords, 2, 7, 1, 1, U"c"}, {ZFindingKind::kBlankLines, 3, 10, 2, 0, U""}}},
       {"UTF-8 without a mark",
        "name\nRen\xC3\xA9\x65\n",
        kSemicolon,
-       {{ZFindingKind::kUtf8WithoutMark, 2, 8, -1, -1, U"Ren\u00C3\u00A9e"}}},
+       {{ZFindingKind::kUtf8WithoutMark, 2, 8, 1, 0, U"Ren\u00C3\u00A9e"}}},
       {"UTF-8 with its mark", "\xEF\xBB\xBFRen\xC3\xA9\x65\n", kSemicolon, {}},
       {"Windows-1252 that is not UTF-8", "Ren\xE9\x65\n", kSemicolon, {}},
       {"UTF-16 with LF line ends",
@@ -153,8 +162,30 @@ TEST(CheckTest, FindsWhatALoadDropsWithItsLineAndCell) {
       {"records of different widths at the separator that splits times",
        "12:30,a\nb,c\n",
        kColon,
-       {{ZFindingKind::kOtherSeparator, 0, 0, -1, -1, U""}}},
-      {"records of different widths, no separator steadier", "a;b;c\n1;2\n", kSemicolon, {}},
+       {{ZFindingKind::kOtherSeparator, 0, 0, -1, -1, U""},
+        {ZFindingKind::kShortRecords, 2, 8, 1, 1, U"b,c"}}},
+      {"records of different widths, no separator steadier",
+       "a;b;c\n1;2\n",
+       kSemicolon,
+       {{ZFindingKind::kShortRecords, 2, 6, 1, 2, U"1;2"}}},
+      {"short records after a quoted line break, one of a single empty quoted field",
+       "a;\"b\nc\";d\n\"\"\ne;f;g\nh\n",
+       kSemicolon,
+       {{ZFindingKind::kShortRecords, 3, 10, 1, 1, U"\"\""}}},
+      {"blank lines, of CR LF, and one at the end",
+       "a;b\r\n\r\nc;d\r\n\r\n",
+       kSemicolon,
+       {{ZFindingKind::kBlankLines, 2, 5, 1, 0, U""}}},
+      {"a blank first line", "\na\nb\n", kSemicolon, {{ZFindingKind::kBlankLines, 1, 0, 0, 0, U""}}},
+      {"a blank UTF-16 line",
+       Utf16Le(u"a;b\r\rc;d\r"),
+       kSemicolon,
+       {{ZFindingKind::kBlankLines, 2, 10, 1, 0, U""}}},
+      {"a blank line in a quoted field", "a;\"x\n\ny\"\nb;c\n", kSemicolon, {}},
+      {"short records and blank lines after a wider record are never read",
+       "a;b\nc;d;e\n\nf\n",
+       kSemicolon,
+       {{ZFindingKind::kWiderRecord, 2, 8, 1, 2, U"e"}}},
       {"lines ended by CR alone",
        "John,25,xxx\rSamantha,28,yyy\r\n",
        kComma,
@@ -254,12 +285,54 @@ TEST(CheckTest, FindsWhatALoadDropsWithItsLineAndCell) {
       {"empty lines under a wide header: a table over 100 times the file's size",
        std::string(199, ';') + "\n" + std::string(1000, '\n'),
        kSemicolon,
-       {{ZFindingKind::kLargeTable, 0, 0, -1, -1, U""}}},
-      {"the same lines under a narrow header", ";\n" + std::string(1000, '\n'), kSemicolon, {}},
+       {{ZFindingKind::kLargeTable, 0, 0, -1, -1, U""}, {ZFindingKind::kBlankLines, 2, 200, 1, 0, U""}}},
+      {"the same lines under a narrow header",
+       ";\n" + std::string(1000, '\n'),
+       kSemicolon,
+       {{ZFindingKind::kBlankLines, 2, 2, 1, 0, U""}}},
   };
-  for (const Case& c : cases) {
+}
+
+TEST(CheckTest, FindsWhatALoadDropsWithItsLineAndCell) {
+  for (const Case& c : FindingCases()) {
     SCOPED_TRACE(c.name);
     ExpectFindings(c.bytes, c.separatorId, c.expected);
+  }
+}
+
+// What check says of short records and blank lines: how many, the first few
+// with their lines, and the width Load pads them to.
+TEST(CheckTest, SaysHowLoadPadsShortRecordsAndBlankLines) {
+  ASSERT_TRUE(NTool::UseUtf8Locale());
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::string expected;
+  } cases[] = {
+      {"one short record", "a;b;c\n1;2\n",
+       "f:2: byte 6, row 1, column 2: this record has 2 fields, fewer than the 3 of the first: Load pads it "
+       "with "
+       "empty cells at the end, so a value after a missing separator sits under the wrong column: \"1;2\"\n"},
+      {"more short records than are listed", "a;b;c\n1;2\n3;4;5\n6\n7;8\n\"\"\n9\n",
+       "f:2: byte 6, row 1, column 2: this record has 2 fields, fewer than the 3 of the first, and 4 more "
+       "records have fewer (line 4: 1 field, line 5: 2 fields, line 6: 1 field, …): Load pads each with "
+       "empty "
+       "cells at the end, so a value after a missing separator sits under the wrong column: \"1;2\"\n"},
+      {"a blank last line", "a;b\n1;2\n\n",
+       "f:3: byte 8, row 2, column 0: Load makes this blank line a row of 2 empty cells\n"},
+      {"two blank lines", "a\n\nb\n\n",
+       "f:2: byte 2, row 1, column 0: Load makes this blank line a row of 1 empty "
+       "cell, and 1 more blank line likewise (line 4)\n"},
+      {"many blank lines", "a;b\n\n\n1;2\n\n\n\n",
+       "f:2: byte 4, row 1, column 0: Load makes this blank line a row of 2 empty cells, and 4 more blank "
+       "lines "
+       "likewise (lines 3, 5, 6, …)\n"},
+      {"records that all match", "a;b\n1;2\n\"\";\n", ""},
+  };
+  for (const auto& c : cases) {
+    std::ostringstream out;
+    NTool::PrintFindings("f", NTool::CheckBytes(c.bytes, kSemicolon), out);
+    EXPECT_EQ(out.str(), c.expected) << c.name;
   }
 }
 
@@ -380,6 +453,52 @@ TEST(CheckTest, CountLostTextCountsWhatCheckFinds) {
     nul[at] = '\0';
     EXPECT_FALSE(countIsFound(Encoded(nul, 2), kSemicolon, "a NUL")) << at;
   }
+  std::remove(path.c_str());
+}
+
+// Every claim of every finding (the cell, what it holds, the rows and cells
+// Load keeps, the result) holds against ZCSVTable::Load of the same file: on
+// every case above, which show every kind of finding, on the samples at
+// every separator, and on random text in every encoding at every separator.
+TEST(CheckTest, EveryClaimHoldsAgainstLoad) {
+  const std::string path = testing::TempDir() + "tavrel-claims.csv";
+  std::set<ZFindingKind> kinds;
+  const auto expectHeld = [&](const std::string& bytes, int separatorId, const std::string& what) {
+    std::vector<ZFinding> findings;
+    for (const std::string& belied : NTesting::BeliedClaims(bytes, separatorId, path, &findings)) {
+      ADD_FAILURE() << what << " at separator " << separatorId << ": " << belied << "\n"
+                    << testing::PrintToString(bytes);
+    }
+    for (const ZFinding& finding : findings) kinds.insert(finding.kind);
+  };
+  for (const Case& c : FindingCases()) expectHeld(c.bytes, c.separatorId, c.name);
+  EXPECT_EQ(kinds.size(), static_cast<size_t>(ZFindingKind::kBlankLines) + 1) << "a kind of finding untried";
+
+  for (const char* sample :
+       {"cities-utf8.csv", "orders-utf16le.csv", "prices-cp1252.csv", "tasks-utf16be.csv"}) {
+    std::ifstream in(std::string(TAVREL_EXAMPLES_DIR "/") + sample, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(bytes.empty()) << sample;
+    for (int separatorId = 0; separatorId < 6; ++separatorId) expectHeld(bytes, separatorId, sample);
+  }
+
+  std::mt19937 random(38);
+  for (int i = 0; i < 2000; ++i) {
+    const std::string text = RandomText(&random, random() % 40, true);
+    expectHeld(Encoded(text, random() % 4), static_cast<int>(random() % 6), "random text");
+  }
+
+  // Files of several blocks, which Load reads a block at a time: short
+  // records, blank lines, CRs and quoted fields that straddle the blocks,
+  // and at the end a wider record.
+  const char* const kLines[] = {"1;\"x\ny\";3\n", "\n", "4;5\n", "a\rb;c;d\r\n", "\"\";;\n", "7\n"};
+  std::string blocks = "a;b;c\n";
+  while (blocks.size() < 300000) {
+    blocks += kLines[random() % 6];
+    if (random() % 50 == 0) blocks += "\"" + std::string(random() % 9000, 'z') + "\r\nw\";8;9\n";
+  }
+  blocks += "6;7;8;9\n";
+  for (unsigned which = 0; which < 4; ++which) expectHeld(Encoded(blocks, which), kSemicolon, "blocks");
   std::remove(path.c_str());
 }
 

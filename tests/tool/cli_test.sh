@@ -210,10 +210,21 @@ check 0 "~[]" - check --json "$cities"
 check 1 "~try --separator tab" - check "$orders"
 check 1 "~try --separator ," - check "$prices"
 check 1 "~wider.csv:3: byte 12, row 2, column 2: this record has more fields than the 2 of the first" - check wider.csv
+# Load keeps the wider record's fields up to the first's width as its last row:
+# each finding says in JSON what Load's table and result will be.
+printf '\xEF\xBB\xBFa;b\nc;x"d\ne;f;g\nh;i\n' >wider-kept.csv
+check 1 "~wider-kept.csv:3: byte 17, row 2, column 2: this record has more fields than the 2 of the first: Load keeps its first 2 fields in this row, then stops at this field and returns false, leaving out this field and all after it: \"g\"" - check wider-kept.csv
+check 1 check-wider-kept.json - check --json wider-kept.csv
+# Records of fewer fields than the first, and blank lines, which Load pads.
+printf 'a;b;c\n1;2\n\n3;4;5\n4\n5;6\n\n\n' >short.csv
+check 1 check-short.txt - check short.csv
+check 1 '~"kind": "short-records",' - check --json short.csv
+check 1 '~"kind": "blank-lines",' - check --json short.csv
+check 1 '~"count": 3,' - check --json short.csv
 check 1 "~the regular-expression library gives up on this file" - check runaway.csv
 check 1 "~the file holds no text" - check empty.csv
 check 1 "~the file holds no text" - check fifo.csv
-check 1 "~:1: byte 3: no byte-order mark, so Load reads the file as Windows-1252, but it is UTF-8" - check <(printf 'Ren\xC3\xA9e\n')
+check 1 "~:1: byte 3, row 0, column 0: no byte-order mark, so Load reads the file as Windows-1252, but it is UTF-8" - check <(printf 'Ren\xC3\xA9e\n')
 check 1 "~a NUL byte cuts this line: Load drops it and the 3 bytes after it: \"xyz\"" - check <(printf 'a\0xyz\n')
 check 1 "~Load ends UTF-16 lines at CR only" - check <(printf '\xFF\xFEa\x00\n\x00b\x00\n\x00')
 # CRs other readers take for line ends, where Load does not.

@@ -50,6 +50,12 @@ std::u32string Excerpt(const ZText& text, size_t begin, size_t end) {
 // excerpt before the place.
 size_t ExcerptStart(size_t begin, size_t place) { return place - std::min(place - begin, kExcerptUnits / 2); }
 
+// What Load's cell of the field `span` of `text` holds.
+std::u32string CellText(const ZText& text, const ZFieldSpan& span) {
+  const ZText value = NInspect::FieldValue(text, span);
+  return NInspect::CodePoints(value.data(), value.size());
+}
+
 // The file line, from 1, that holds `position` in the text Load decoded into
 // `lines`.
 uint64_t FileLine(const std::vector<ZLine>& lines, size_t position) {
@@ -104,6 +110,50 @@ ZRecordShape ShapeOf(const ZText& text, ZChar separator) {
   return shape;
 }
 
+// Records of one kind, reported by one finding: the first, placed, and the
+// lines and fields of the next few, listed in its message.
+class ZRecordList {
+ public:
+  // Records listed in a message after the first.
+  static const size_t kListed = 3;
+
+  // Notes a record; `first` builds its finding when it is the first.
+  template <class First>
+  void Note(uint64_t line, uint32_t fields, First&& first) {
+    if (mCount++ == 0) {
+      mFirst = first();
+    } else if (mNext.size() < kListed) {
+      mNext.emplace_back(line, fields);
+    }
+  }
+
+  uint64_t count() const { return mCount; }
+  const ZFinding& first() const { return mFirst.finding; }
+  // The first record's finding, with `message` and the count; once only.
+  ZPlacedFinding Finding(std::string message) {
+    mFirst.finding.message = std::move(message);
+    mFirst.finding.count = mCount;
+    return std::move(mFirst);
+  }
+  // The records after the first: "line 7: 2 fields, line 9: 1 field, …"
+  // with `fields`, else "line 7" or "lines 7, 9, …".
+  std::string Next(bool fields) const {
+    std::string list = fields ? "" : mNext.size() == 1 ? "line " : "lines ";
+    for (size_t i = 0; i < mNext.size(); ++i) {
+      const auto& [line, count] = mNext[i];
+      if (i > 0) list += ", ";
+      list += fields ? "line " + std::to_string(line) + ": " + Plural(count, "field", "fields")
+                     : std::to_string(line);
+    }
+    return mCount > mNext.size() + 1 ? list + ", …" : list;
+  }
+
+ private:
+  uint64_t mCount = 0;
+  ZPlacedFinding mFirst{0, ZFinding{}};
+  std::vector<std::pair<uint64_t, uint32_t>> mNext;  // line and fields
+};
+
 // Walks the split as Load fills the table, noting the text it drops, the
 // record where it stops, how wide its records are, and the CRs it keeps
 // outside quoted fields.
@@ -123,13 +173,15 @@ class ZSplitWalk {
         mpFindings(findings) {}
 
   // Places the cell of the field that holds each position in `positions`
-  // (ascending) on the finding with the same index in `mpFindings`.
+  // (ascending), and what the cell holds, on the finding with the same index
+  // in `mpFindings`.
   void PlaceCells(std::vector<std::pair<size_t, size_t>> positions) { mCellsToPlace = std::move(positions); }
 
   void Field(const ZFieldSpan& span) {
     if (mStopped) return;
     if (span.begin > mExpected) Dropped(mExpected, span);
     if (mRow > 0 && mColumn >= mWidth) return Stop(span);
+    mRecordFields.push_back(span);
     if (mNulUnits) CutAtNul(span);
     PassCarriageReturns(span);
     if (mEightBit && span.quoted) FindCrLf(span);
@@ -138,12 +190,16 @@ class ZSplitWalk {
       finding.hasCell = true;
       finding.row = mRow;
       finding.column = mColumn;
+      finding.load.cellText = CellText(mText, span);
     }
     mExpected = span.end + 1;
     if (mText[span.end] != kLineFeed) {
       ++mColumn;
       return;
     }
+    NoteRecordWidth(span);
+    mRecordFields.clear();
+    mRecordStart = mExpected;
     ++mRecords;
     if (mRow > 0 && mColumn + 1 != mWidth) mSteady = false;
     if (mExpected < mText.size()) {
@@ -164,14 +220,47 @@ class ZSplitWalk {
       return;
     }
     if (mLoneCarriageReturns == 0) return;
-    Add(mFirstLoneCarriageReturn.position, ZFindingKind::kCrLineEnds,
-        std::move(mFirstLoneCarriageReturn.finding.excerpt),
+    // One LF ends the text, unless Load stops before it.
+    const bool oneRow = mRecords == 1 && !mStopped;
+    ZFinding& finding = mFirstLoneCarriageReturn.finding;
+    finding.kind = ZFindingKind::kCrLineEnds;
+    finding.message =
         std::string("the lines end in CR alone, but Load ends the lines of an 8-bit file only at LF: ") +
-            (mRecords == 1 ? "all the records run together into the cells of one row"
-                           : "the records between two LFs run together into the cells of one row") +
-            " (convert the line ends to LF first, for example with tr '\\r' '\\n' < IN > OUT)");
-    mpFindings->back().finding.row = mFirstLoneCarriageReturn.finding.row;
-    mpFindings->back().finding.column = mFirstLoneCarriageReturn.finding.column;
+        (oneRow ? "all the records run together into the cells of one row"
+                : "the records between two LFs run together into the cells of one row") +
+        " (convert the line ends to LF first, for example with tr '\\r' '\\n' < IN > OUT)";
+    if (oneRow) finding.load.rows = 1;
+    mpFindings->push_back(std::move(mFirstLoneCarriageReturn));
+  }
+
+  // Once the walk is done: a finding for the records of fewer fields than
+  // the first, which Load pads with empty cells, and one for the blank
+  // lines, each of which becomes a row of empty cells; both list the lines
+  // of the first few.
+  void NoteRecordWidths() {
+    const uint32_t width = this->width();
+    if (mShortRecords.count() > 0) {
+      const uint64_t more = mShortRecords.count() - 1;
+      std::string message = "this record has " + Plural(mShortRecords.first().column, "field", "fields") +
+                            ", fewer than the " + std::to_string(width) + " of the first";
+      if (more > 0) {
+        message += ", and " + Plural(more, "more record has", "more records have") + " fewer (" +
+                   mShortRecords.Next(true) + ")";
+      }
+      AddRecords(&mShortRecords, message + ": Load pads " + (more > 0 ? "each" : "it") +
+                                     " with empty cells at the end, so a value after a missing separator "
+                                     "sits under the wrong column");
+    }
+    if (mBlankLines.count() > 0) {
+      const uint64_t more = mBlankLines.count() - 1;
+      std::string message =
+          "Load makes this blank line a row of " + Plural(width, "empty cell", "empty cells");
+      if (more > 0) {
+        message += ", and " + Plural(more, "more blank line", "more blank lines") + " likewise (" +
+                   mBlankLines.Next(false) + ")";
+      }
+      AddRecords(&mBlankLines, message);
+    }
   }
 
   bool stopped() const { return mStopped; }
@@ -182,9 +271,13 @@ class ZSplitWalk {
   bool steady() const { return mSteady; }
 
  private:
-  // A finding at `position`, in the cell the walk is at.
-  ZPlacedFinding Placed(size_t position, ZFindingKind kind, std::u32string excerpt,
-                        std::string message) const {
+  // Whether Load keeps the cell the walk is at: not the field where it stops.
+  bool CellKept() const { return mRow == 0 || mColumn < mWidth; }
+
+  // A finding at `position`, in the cell the walk is at, which holds the
+  // field `span` where Load keeps it.
+  ZPlacedFinding Placed(size_t position, ZFindingKind kind, std::u32string excerpt, std::string message,
+                        const ZFieldSpan& span) const {
     ZPlacedFinding placed{position, ZFinding{}};
     placed.finding.kind = kind;
     placed.finding.hasCell = true;
@@ -192,11 +285,39 @@ class ZSplitWalk {
     placed.finding.column = mColumn;
     placed.finding.excerpt = std::move(excerpt);
     placed.finding.message = std::move(message);
+    if (CellKept()) placed.finding.load.cellText = CellText(mText, span);
     return placed;
   }
 
-  void Add(size_t position, ZFindingKind kind, std::u32string excerpt, std::string message) {
-    mpFindings->push_back(Placed(position, kind, std::move(excerpt), std::move(message)));
+  void Add(size_t position, ZFindingKind kind, std::u32string excerpt, std::string message,
+           const ZFieldSpan& span) {
+    mpFindings->push_back(Placed(position, kind, std::move(excerpt), std::move(message), span));
+  }
+
+  // The finding of `records`, whose rows are as wide as the first record.
+  void AddRecords(ZRecordList* records, std::string message) {
+    mpFindings->push_back(records->Finding(std::move(message)));
+    mpFindings->back().finding.load.columns = width();
+  }
+
+  // Notes the record the field `last` ends where it is a blank line or has
+  // fewer fields than the first: its place is its start, its cell the first
+  // that Load pads, empty.
+  void NoteRecordWidth(const ZFieldSpan& last) {
+    const uint32_t fields = mColumn + 1;
+    const bool blank = fields == 1 && last.begin == mRecordStart && last.end == last.begin;
+    if (!blank && (mRow == 0 || fields >= mWidth)) return;
+    ZRecordList* const records = blank ? &mBlankLines : &mShortRecords;
+    records->Note(FileLine(mLines, mRecordStart), fields, [&] {
+      ZPlacedFinding placed{mRecordStart, ZFinding{}};
+      placed.finding.kind = blank ? ZFindingKind::kBlankLines : ZFindingKind::kShortRecords;
+      placed.finding.hasCell = true;
+      placed.finding.row = mRow;
+      placed.finding.column = blank ? 0 : fields;
+      placed.finding.excerpt = Excerpt(mText, mRecordStart, last.end);
+      placed.finding.load.cellText = std::u32string();
+      return placed;
+    });
   }
 
   // A quoted field that runs over 8-bit lines ended by CR LF holds only
@@ -217,7 +338,8 @@ class ZSplitWalk {
     Add(first, ZFindingKind::kCrLfInQuotedField,
         Excerpt(mText, ExcerptStart(std::max(span.begin, lineStart), first), span.end),
         "this quoted field holds " + Plural(count, "line break", "line breaks") +
-            " written CR LF: Load keeps only the LF of " + (count == 1 ? "it" : "each"));
+            " written CR LF: Load keeps only the LF of " + (count == 1 ? "it" : "each"),
+        span);
   }
 
   // The text from `begin` up to the field `next` goes. Two quotation marks
@@ -236,7 +358,7 @@ class ZSplitWalk {
                    Plural(breaks, "line break", "line breaks") + " into one cell)";
       }
     }
-    Add(begin, ZFindingKind::kDroppedText, Excerpt(mText, begin, next.begin), message);
+    Add(begin, ZFindingKind::kDroppedText, Excerpt(mText, begin, next.begin), message, next);
   }
 
   // A cell holds its field up to the first NUL, which only UTF-16 text can
@@ -255,7 +377,8 @@ class ZSplitWalk {
     }
     Add(nul, ZFindingKind::kNulCut, Excerpt(mText, nul + 1, valueEnd),
         "a NUL code unit cuts this field: Load keeps the text before it and drops it and the " +
-            Plural(valueEnd - nul - 1, "code unit", "code units") + " after it");
+            Plural(valueEnd - nul - 1, "code unit", "code units") + " after it",
+        span);
   }
 
   // Counts the CRs up to `span`'s end that lie outside quoted fields: in the
@@ -273,23 +396,34 @@ class ZSplitWalk {
         mKeptCarriageReturns.push_back(Placed(position, ZFindingKind::kLoneCr,
                                               Excerpt(mText, ExcerptStart(span.begin, position), span.end),
                                               "a CR without an LF after it: Load keeps it in the cell, but "
-                                              "other readers end the record there"));
+                                              "other readers end the record there",
+                                              span));
       }
       if (++mLoneCarriageReturns == mLines.size()) mKeptCarriageReturns = std::vector<ZPlacedFinding>();
       if (mLoneCarriageReturns > 1) continue;
-      mFirstLoneCarriageReturn.position = position;
-      mFirstLoneCarriageReturn.finding.row = mRow;
-      mFirstLoneCarriageReturn.finding.column = mColumn;
-      mFirstLoneCarriageReturn.finding.excerpt =
-          Excerpt(mText, position < span.begin ? mExpected : span.begin, span.end);
+      mFirstLoneCarriageReturn = Placed(
+          position, ZFindingKind::kCrLineEnds,
+          Excerpt(mText, position < span.begin ? mExpected : span.begin, span.end), std::string(), span);
     }
   }
 
+  // Load keeps the fields of the record up to the first's width, pads the
+  // rows it keeps, and returns false.
   void Stop(const ZFieldSpan& span) {
     Add(span.begin, ZFindingKind::kWiderRecord, Excerpt(mText, span.begin, span.end),
-        "this record has more fields than the " + std::to_string(mWidth) +
-            " of the first: Load stops at this field and returns false, leaving out this row and all after "
-            "it");
+        "this record has more fields than the " + std::to_string(mWidth) + " of the first: Load keeps its " +
+            (mWidth == 1 ? std::string("first field") : "first " + std::to_string(mWidth) + " fields") +
+            " in this row, then stops at this field and returns false, leaving out this field and all after "
+            "it",
+        span);
+    ZLoadClaim& load = mpFindings->back().finding.load;
+    load.returns = false;
+    load.rows = mRow + 1;
+    load.columns = mWidth;
+    load.stopRowCells.emplace();
+    for (const ZFieldSpan& field : mRecordFields) {
+      load.stopRowCells->push_back(CellText(mText, field));
+    }
     mStopped = true;
     mStopPosition = span.begin;
   }
@@ -303,6 +437,10 @@ class ZSplitWalk {
   std::vector<std::pair<size_t, size_t>> mCellsToPlace;
   size_t mNextCell = 0;
   size_t mExpected = 0;
+  size_t mRecordStart = 0;
+  std::vector<ZFieldSpan> mRecordFields;  // the fields of the record walked so far
+  ZRecordList mShortRecords;
+  ZRecordList mBlankLines;
   uint32_t mRow = 0;
   uint32_t mColumn = 0;
   uint32_t mWidth = 0;
@@ -338,22 +476,31 @@ void SuggestSeparator(const ZText& text, int separatorId, const char* whatHappen
                   (best.records == 1 ? "the record has "
                                      : "each of the " + std::to_string(best.records) + " records has ") +
                   std::to_string(best.fields) + " fields: " + TrySeparator(best.id));
+  findings->back().finding.load.otherSeparator = ZLoadClaim::ZOtherSeparator{
+      best.id, static_cast<uint32_t>(best.records), static_cast<uint32_t>(best.fields)};
 }
 
-// What the bytes' encoding does that a person may not expect, given the
-// `lines` Load read them in.
-void CheckEncoding(const std::string& bytes, ZEncoding encoding, const ZText& text,
-                   const std::vector<ZLine>& lines, std::vector<ZPlacedFinding>* findings) {
-  if (encoding == ZEncoding::kUTF16LE || encoding == ZEncoding::kUTF16BE) {
-    // No CR ends a line, yet the text held LFs, which decoding dropped.
-    if (lines.size() == 1 && lines[0].end == NInspect::ZLineEnd::kEndOfFile &&
-        lines[0].droppedLineFeeds > 0) {
-      AddUnplaced(findings, ZFindingKind::kUtf16LineFeeds,
-                  "the UTF-16 lines end in LF alone, but Load ends UTF-16 lines at CR only: the whole file "
-                  "loads as one record");
-    }
+// A UTF-16 file, read in `lines`, whose lines end in LF alone. `loads`:
+// Load builds a table, the one row.
+void CheckUtf16LineEnds(ZEncoding encoding, const std::vector<ZLine>& lines, bool loads,
+                        std::vector<ZPlacedFinding>* findings) {
+  if (encoding != ZEncoding::kUTF16LE && encoding != ZEncoding::kUTF16BE) return;
+  // No CR ends a line, yet the text held LFs, which decoding dropped.
+  if (lines.size() != 1 || lines[0].end != NInspect::ZLineEnd::kEndOfFile || lines[0].droppedLineFeeds == 0) {
     return;
   }
+  AddUnplaced(findings, ZFindingKind::kUtf16LineFeeds,
+              "the UTF-16 lines end in LF alone, but Load ends UTF-16 lines at CR only: the whole file loads "
+              "as one record");
+  if (loads) findings->back().finding.load.rows = 1;
+}
+
+// An 8-bit file without a mark that is UTF-8 beyond ASCII, read in `lines`:
+// a finding placed at its first byte beyond ASCII, whose position in `text`
+// goes with the finding's index to `cellsToPlace` where Load keeps it.
+void CheckUtf8WithoutMark(const std::string& bytes, ZEncoding encoding, const ZText& text,
+                          const std::vector<ZLine>& lines, std::vector<ZPlacedFinding>* findings,
+                          std::vector<std::pair<size_t, size_t>>* cellsToPlace) {
   if (encoding != ZEncoding::kANSI) return;
   const auto beyondAscii = std::find_if(bytes.begin(), bytes.end(), [](char byte) { return byte & 0x80; });
   if (beyondAscii == bytes.end() || !IsUtf8(bytes)) return;
@@ -372,15 +519,20 @@ void CheckEncoding(const std::string& bytes, ZEncoding encoding, const ZText& te
       "its "
       "start would make Load read it so); this line, " +
       Quoted(Excerpt(asUtf8.data(), asUtf8.size())) + " in UTF-8, loads as";
+  // Each byte of a Windows-1252 line is one unit of its text, up to a NUL.
+  if (line.cutByte == NInspect::kNotCut || first < line.cutByte) {
+    cellsToPlace->emplace_back(line.textStart + static_cast<size_t>(first - line.byteStart),
+                               findings->size());
+  }
   findings->push_back(std::move(placed));
 }
 
 // The findings for the 8-bit lines that a NUL byte cuts, each with the
 // index it takes in `findings` and the end of its line in `text`, by which
-// the split walk places its cell, in `cutCells`.
+// the split walk places its cell, in `cellsToPlace`.
 void AddLinesCutAtNul(const std::string& bytes, ZEncoding encoding, const ZText& text,
                       const std::vector<ZLine>& lines, std::vector<ZPlacedFinding>* findings,
-                      std::vector<std::pair<size_t, size_t>>* cutCells) {
+                      std::vector<std::pair<size_t, size_t>>* cellsToPlace) {
   for (const ZLine& line : lines) {
     if (line.cutByte == NInspect::kNotCut) continue;
     const auto cut = bytes.begin() + static_cast<std::ptrdiff_t>(line.cutByte);
@@ -390,7 +542,7 @@ void AddLinesCutAtNul(const std::string& bytes, ZEncoding encoding, const ZText&
     const size_t droppedBytes = static_cast<size_t>(line.endByte - line.cutByte - 1);
     const ZText dropped = NInspect::DecodeLine(encoding, &*cut + 1, droppedBytes);
     const size_t endOfLine = LineEnd(text, line);
-    cutCells->emplace_back(endOfLine, findings->size());
+    cellsToPlace->emplace_back(endOfLine, findings->size());
     findings->push_back(ZPlacedFinding{endOfLine, ZFinding{}, line.cutByte});
     ZFinding& finding = findings->back().finding;
     finding.kind = ZFindingKind::kNulCut;
@@ -400,30 +552,41 @@ void AddLinesCutAtNul(const std::string& bytes, ZEncoding encoding, const ZText&
   }
 }
 
+// A refusal: Load returns false and leaves the table as it was.
+void AddRefused(std::vector<ZPlacedFinding>* findings, std::string message) {
+  AddUnplaced(findings, ZFindingKind::kRefused, std::move(message));
+  findings->back().finding.load.returns = false;
+  findings->back().finding.load.tableUnchanged = true;
+}
+
 // Walks the split of `text` (from a file of `fileBytes` bytes) at
 // `separatorId` with `walk`, and adds what the whole split tells: a refusal,
-// a large table, lines ended by CR alone, a better separator.
-void CheckSplit(const ZText& text, uint64_t fileBytes, int separatorId, ZSplitWalk* walk,
+// a large table, lines ended by CR alone, short records and blank lines, a
+// better separator. Returns whether Load builds a table: it does not refuse
+// the text.
+bool CheckSplit(const ZText& text, uint64_t fileBytes, int separatorId, ZSplitWalk* walk,
                 std::vector<ZPlacedFinding>* findings) {
   const ZChar separator = NInspect::SeparatorOf(separatorId);
   if (text.empty()) {
-    AddUnplaced(findings, ZFindingKind::kRefused, "the file holds no text: Load refuses it");
-    return;
+    AddRefused(findings, "the file holds no text: Load refuses it, leaving the table as it was");
+    return false;
   }
   if (!NInspect::TraceSplit(text, separator, [walk](const ZFieldSpan& span) { walk->Field(span); })) {
-    AddUnplaced(
-        findings, ZFindingKind::kRefused,
-        "the regular-expression library gives up on this file: Load refuses it, leaving the table as it "
-        "was");
-    return;
+    AddRefused(findings,
+               "the regular-expression library gives up on this file: Load refuses it, leaving the table as "
+               "it was");
+    return false;
   }
   NInspect::ZTableMeasure measure;
   if (NInspect::MeasureText(text, separator, &measure) && IsLargeTable(measure.bytes, fileBytes)) {
     AddUnplaced(findings, ZFindingKind::kLargeTable,
                 TableSizeText(measure) + ", more than " + std::to_string(kLargeTableFactor) +
                     " times the file's " + Plural(fileBytes, "byte", "bytes"));
+    findings->back().finding.load.rows = static_cast<uint32_t>(measure.rows);
+    findings->back().finding.load.columns = static_cast<uint32_t>(measure.columns);
   }
   walk->NoteCarriageReturns();
+  walk->NoteRecordWidths();
   if (walk->stopped()) {
     SuggestSeparator(text, separatorId, "Load stops at a record wider than the first", findings);
   } else if (walk->width() == 1) {
@@ -431,6 +594,7 @@ void CheckSplit(const ZText& text, uint64_t fileBytes, int separatorId, ZSplitWa
   } else if (!walk->steady()) {
     SuggestSeparator(text, separatorId, "the records have different numbers of fields", findings);
   }
+  return true;
 }
 
 // The findings in the order of the file, those with no place first, each
@@ -550,13 +714,15 @@ std::vector<ZFinding> CheckBytes(const std::string& bytes, int separatorId) {
   }
 
   std::vector<ZPlacedFinding> findings;
-  CheckEncoding(bytes, encoding, text, lines, &findings);
-  std::vector<std::pair<size_t, size_t>> cutCells;
-  AddLinesCutAtNul(bytes, encoding, text, lines, &findings, &cutCells);
+  std::vector<std::pair<size_t, size_t>> cellsToPlace;
+  CheckUtf8WithoutMark(bytes, encoding, text, lines, &findings, &cellsToPlace);
+  AddLinesCutAtNul(bytes, encoding, text, lines, &findings, &cellsToPlace);
+  std::sort(cellsToPlace.begin(), cellsToPlace.end());
   const bool nulUnits = !eightBit && std::find(text.begin(), text.end(), ZChar(0)) != text.end();
   ZSplitWalk walk(text, lines, std::move(carriageReturns), nulUnits, eightBit, &findings);
-  walk.PlaceCells(cutCells);
-  CheckSplit(text, bytes.size(), separatorId, &walk, &findings);
+  walk.PlaceCells(std::move(cellsToPlace));
+  const bool loads = CheckSplit(text, bytes.size(), separatorId, &walk, &findings);
+  CheckUtf16LineEnds(encoding, lines, loads, &findings);
   return InFileOrder(std::move(findings), walk.stopPosition(), bytes, encoding, lines);
 }
 
@@ -575,13 +741,44 @@ void PrintFindings(const std::string& file, const std::vector<ZFinding>& finding
   }
 }
 
+namespace {
+
+// `value` as JSON, null where it is empty.
+template <class Value, class ToJson>
+nlohmann::json OrNull(const std::optional<Value>& value, ToJson&& toJson) {
+  return value ? toJson(*value) : nlohmann::json(nullptr);
+}
+
+nlohmann::json LoadClaimJson(const ZLoadClaim& load) {
+  const auto same = [](auto value) { return nlohmann::json(value); };
+  const auto text = [](const std::u32string& text) { return nlohmann::json(NInspect::Utf8Of(text)); };
+  nlohmann::json object;
+  object["returns"] = OrNull(load.returns, same);
+  object["tableUnchanged"] = load.tableUnchanged ? nlohmann::json(true) : nlohmann::json(nullptr);
+  object["rows"] = OrNull(load.rows, same);
+  object["columns"] = OrNull(load.columns, same);
+  object["stopRowCells"] = OrNull(load.stopRowCells, [&](const std::vector<std::u32string>& cells) {
+    nlohmann::json array = nlohmann::json::array();
+    for (const std::u32string& cell : cells) array.push_back(text(cell));
+    return array;
+  });
+  object["cellText"] = OrNull(load.cellText, text);
+  object["otherSeparator"] = OrNull(load.otherSeparator, [](const ZLoadClaim::ZOtherSeparator& other) {
+    return nlohmann::json{
+        {"separator", SeparatorOptionName(other.id)}, {"rows", other.rows}, {"columns", other.columns}};
+  });
+  return object;
+}
+
+}  // namespace
+
 void PrintFindingsJson(const std::vector<ZFileFindings>& files, std::ostream& out) {
-  static const char* const kKindNames[] = {"dropped-text",    "wider-record",        "nul-cut",
-                                           "refused",         "utf8-without-mark",   "utf16-lf-line-ends",
-                                           "other-separator", "cr-line-ends",        "large-table",
-                                           "lone-cr",         "crlf-in-quoted-field"};
+  static const char* const kKindNames[] = {
+      "dropped-text",         "wider-record",    "nul-cut",      "refused",     "utf8-without-mark",
+      "utf16-lf-line-ends",   "other-separator", "cr-line-ends", "large-table", "lone-cr",
+      "crlf-in-quoted-field", "short-records",   "blank-lines"};
   static_assert(
-      sizeof kKindNames / sizeof kKindNames[0] == static_cast<size_t>(ZFindingKind::kCrLfInQuotedField) + 1,
+      sizeof kKindNames / sizeof kKindNames[0] == static_cast<size_t>(ZFindingKind::kBlankLines) + 1,
       "a name for every kind of finding");
   nlohmann::json array = nlohmann::json::array();
   for (const ZFileFindings& file : files) {
@@ -593,8 +790,10 @@ void PrintFindingsJson(const std::vector<ZFileFindings>& files, std::ostream& ou
       object["offset"] = finding.line > 0 ? nlohmann::json(finding.offset) : nlohmann::json(nullptr);
       object["row"] = finding.hasCell ? nlohmann::json(finding.row) : nlohmann::json(nullptr);
       object["column"] = finding.hasCell ? nlohmann::json(finding.column) : nlohmann::json(nullptr);
+      object["count"] = finding.count > 0 ? nlohmann::json(finding.count) : nlohmann::json(nullptr);
       object["excerpt"] = NInspect::Utf8Of(finding.excerpt);
       object["message"] = finding.message;
+      object["load"] = LoadClaimJson(finding.load);
       array.push_back(std::move(object));
     }
   }

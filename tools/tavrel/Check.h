@@ -7,6 +7,7 @@
 #include <Tavrel/Tavrel.h>
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ namespace NTool {
 
 enum class ZFindingKind {
   kDroppedText,      // text that no field of the split covers: Load leaves it out
-  kWiderRecord,      // a record wider than the first: Load stops there with false
+  kWiderRecord,      // a record wider than the first: Load keeps it up to that width, returns false
   kNulCut,           // an 8-bit line or a UTF-16 field cut at a NUL: the rest goes
   kRefused,          // Load refuses the file: no text, or the matcher gives up
   kUtf8WithoutMark,  // UTF-8 bytes beyond ASCII without a mark: read as Windows-1252
@@ -27,6 +28,8 @@ enum class ZFindingKind {
   kLargeTable,       // a table that takes more than kLargeTableFactor times the file's size in memory
   kLoneCr,  // an 8-bit CR without LF in an unquoted field: Load keeps it, other readers end the record
   kCrLfInQuotedField,  // an 8-bit quoted field holding CR LF: Load keeps only the LF
+  kShortRecords,       // records of fewer fields than the first: Load pads them with empty cells
+  kBlankLines,         // blank lines: Load makes each a row of empty cells
 };
 
 // A table that takes more than this many times its file's size in memory is
@@ -42,10 +45,33 @@ inline bool IsLargeTable(uint64_t tableBytes, uint64_t fileBytes) {
 // memory": the size of the table `measure` describes.
 std::string TableSizeText(const NInspect::ZTableMeasure& measure);
 
+// What a finding says of the table and result a Load of the file gives, in
+// terms a program can hold against that Load; an empty member says nothing.
+struct ZLoadClaim {
+  std::optional<bool> returns;      // what Load returns
+  bool tableUnchanged = false;      // Load leaves the table as it was before
+  std::optional<uint32_t> rows;     // the rows of the table Load leaves
+  std::optional<uint32_t> columns;  // its columns, as many as the first record's fields
+  // The cells Load keeps of the row where it stops, the finding's row, in order.
+  std::optional<std::vector<std::u32string>> stopRowCells;
+  std::optional<std::u32string> cellText;  // what the finding's cell holds
+  // The separator the finding suggests, at which Load returns true with a
+  // table of the rows and columns given.
+  struct ZOtherSeparator {
+    int id;
+    uint32_t rows;
+    uint32_t columns;
+  };
+  std::optional<ZOtherSeparator> otherSeparator;
+};
+
 // One finding. `line` counts the file's lines from 1 as Load reads them (LF
 // in 8-bit files, CR in UTF-16 files), 0 when the finding has no place;
 // `offset` is the place's byte in the file, from 0 at its first byte (the
-// mark counted); the row and column are the table's cell where it has one.
+// mark counted); the row and column are the table's cell where it has one:
+// a cell Load keeps, or for the field where Load stops, the column after its
+// last. `count` is the number of places a finding about several stands for
+// (records or lines), the first its own; 0 for a finding about one.
 struct ZFinding {
   ZFindingKind kind;
   uint64_t line = 0;
@@ -53,8 +79,10 @@ struct ZFinding {
   bool hasCell = false;
   uint32_t row = 0;
   uint32_t column = 0;
+  uint64_t count = 0;
   std::u32string excerpt;  // the text concerned, as Load decodes it, cut short
   std::string message;
+  ZLoadClaim load;
 };
 
 // Everything a Load of a file holding `bytes` at separator `separatorId`
@@ -114,8 +142,12 @@ struct ZFileFindings {
 };
 
 // Prints the findings of every file in `files` as one JSON array of objects
-// with the keys "file", "kind", "line", "offset", "row", "column" (null where
-// the finding has none), "excerpt" and "message".
+// with the keys "file", "kind", "line", "offset", "row", "column", "count"
+// (null where the finding has none), "excerpt", "message" and "load", an
+// object with the ZLoadClaim of the finding: "returns", "tableUnchanged",
+// "rows", "columns", "stopRowCells", "cellText" and "otherSeparator", an
+// object with "separator" (as --separator takes it), "rows" and "columns"
+// (null where it says nothing).
 void PrintFindingsJson(const std::vector<ZFileFindings>& files, std::ostream& out);
 
 // The separator FindSteadySeparator names for a file holding `bytes`,

@@ -143,7 +143,8 @@ CLI::App* AddCheckCommand(CLI::App& app, ZRequest* request) {
           ->group(kCommandGroup);
   check->footer(
       "Reports text a Load drops, the record where it stops, lines cut at a NUL byte, an encoding or line "
-      "ends it misreads, a better separator; each with its line in the file and its row and column in the "
+      "ends it misreads, records of fewer fields than the first and blank lines, which it pads with empty "
+      "cells, a better separator; each with its line in the file and its row and column in the "
       "table. Files are reported in the order given, each finding led by its file's name; "
       "`tavrel check DIR/*.csv` checks a directory.\n\n"
       "Exit status: 0 nothing to report; 1 findings; 2 a file that could not be read (missing, unreadable, a "
