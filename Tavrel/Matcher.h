@@ -75,7 +75,6 @@ class ZTokenList {
   void Append(const ZText& token);
 
   size_t Size() const { return mCount; }
-  bool Empty() const { return mCount == 0; }
   const_iterator begin() const { return const_iterator(mUnits.data()); }
   const_iterator end() const { return const_iterator(mUnits.data() + mUnits.size()); }
 

@@ -1,5 +1,5 @@
-// NMatcher::FindMatches, apart from the rest of the matcher: only the trace
-// calls it, so the shared library, which never traces, links none of it.
+// NMatcher::FindMatches, apart from the rest of the matcher: only the split
+// fuzz target calls it, so the shared library links none of it.
 
 #include "Tavrel/Matcher.h"
 #include "Tavrel/RecordPattern.h"

@@ -101,11 +101,11 @@ class ZTableWalk {
     return true;
   }
 
-  // Copies the values of the record not yet ended, so that the text they
-  // point into may change. Values copied before are not copied again.
   // The records walked so far, a refused one included.
   uint64_t records() const { return mRecords; }
 
+  // Copies the values of the record not yet ended, so that the text they
+  // point into may change. Values copied before are not copied again.
   void KeepFields() {
     for (; mKept < mFields.size(); ++mKept) {
       ZField& field = mFields[mKept];

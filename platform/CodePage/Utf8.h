@@ -11,9 +11,9 @@
 
 namespace NCodePage {
 
-// Appends the UTF-8 bytes of `code_point` to `out`; a surrogate or a value
+// Appends the UTF-8 bytes of `codePoint` to `out`; a surrogate or a value
 // above U+10FFFF is written as U+FFFD.
-void AppendUtf8(char32_t code_point, std::string* out);
+void AppendUtf8(char32_t codePoint, std::string* out);
 
 // What encoding text as UTF-8 does with a code unit that is no code point: a
 // surrogate outside a pair, or (in UTF-32) a value above U+10FFFF.
