@@ -143,6 +143,13 @@ class ZScanner {
   // Whether the start at `quote`, whose run ends at `end`, runs out of stack
   // at its run's end or when it tries the closing quotation mark's terminator.
   bool RunsOutOfStack(size_t quote, size_t end, const NMatcherCost::ZQuotedStack& stack, bool* atWalk);
+  // Ends this search and every later one where the matcher runs out of
+  // stack, keeping the most states a search had checked by then.
+  ZOutcome StopOutOfStack() {
+    mOutOfStack = true;
+    mCheckedBeforeStack = mMostChecked > mChecked ? mMostChecked : mChecked;
+    return ZOutcome::kOutOfStack;
+  }
 
   const ZChar mSeparator;
   const NMatcherCost::ZStackLayout mLayout;
@@ -242,17 +249,10 @@ inline ZScanner::ZOutcome ZScanner::Search(ZMatch* match) {
     bool atWalk = false;
     const bool outOfStack = run.units > mUnitsThatFit &&
                             RunsOutOfStack(mAt, end, NMatcherCost::QuotedStack(run, mLayout), &atWalk);
-    if (outOfStack && atWalk) {
-      mOutOfStack = true;
-      mCheckedBeforeStack = mMostChecked > mChecked ? mMostChecked : mChecked;
-      return ZOutcome::kOutOfStack;
-    }
+    // Out of stack in the walk, the start's own first check not yet made.
+    if (outOfStack && atWalk) return StopOutOfStack();
     mChecked = mStates + start.firstCheck;
-    if (outOfStack) {
-      mOutOfStack = true;
-      mCheckedBeforeStack = mMostChecked > mChecked ? mMostChecked : mChecked;
-      return ZOutcome::kOutOfStack;
-    }
+    if (outOfStack) return StopOutOfStack();
     mStates += start.states;
     if (start.matches) {
       *match = ZMatch{mAt, end + 1, true, mStates};
