@@ -598,7 +598,7 @@ void PrintFindingsJson(const std::vector<ZFileFindings>& files, std::ostream& ou
       array.push_back(std::move(object));
     }
   }
-  out << array.dump(2) << '\n';
+  out << ShownJson(array.dump(2)) << '\n';
 }
 
 }  // namespace NTool

@@ -8,6 +8,7 @@
 
 #include "Commands.h"
 #include "Diagnosis.h"
+#include "Text.h"
 
 namespace NTool {
 namespace {
@@ -73,7 +74,8 @@ void WarnUnlessReadsBack(ZCSVTable& table, const ZInput& saved) {
 int SaveToFile(ZCSVTable& table, const ZRequest& request, std::ostream& out) {
   ZInput saved;
   saved.widePath = NInspect::SavedName(request.wideOutput);
-  saved.argument = saved.name = saved.path = NInspect::Utf8Of(saved.widePath.data(), saved.widePath.size());
+  saved.argument = saved.path = NInspect::Utf8Of(saved.widePath.data(), saved.widePath.size());
+  saved.name = Shown(saved.path);
   saved.separatorId = kSavedSeparatorId;
   const NInspect::ZSaveOutcome outcome = NInspect::SaveTable(NInspect::CellsOf(table), request.wideOutput);
   if (outcome.failure != NInspect::ZSaveFailure::kNone) {

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Text.h"
+
 namespace NTool {
 namespace {
 
@@ -97,7 +99,7 @@ std::string WhyNotAFileName(const std::string& output, const ZText& wideOutput) 
   // A device or a FIFO is not written at all: Save appends ".csv" to its name.
   const ZText saved = NInspect::SavedName(wideOutput);
   if (!S_ISREG(status.st_mode) && saved != wideOutput) {
-    return "Save would write " + NInspect::Utf8Of(saved.data(), saved.size()) +
+    return "Save would write " + Shown(NInspect::Utf8Of(saved.data(), saved.size())) +
            " instead, since the name does not end in .csv";
   }
   return std::string();

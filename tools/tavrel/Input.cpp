@@ -11,11 +11,10 @@
 
 #include "Check.h"
 #include "Tavrel/Inspect.h"
+#include "Text.h"
 
 namespace NTool {
 namespace {
-
-const char kStandardInputName[] = "standard input";
 
 // Writes the `size` bytes at `bytes` to `descriptor`. Returns false, errno
 // set, when a write fails.
@@ -131,7 +130,8 @@ bool OpenInput(const std::string& argument, int separatorId, const char* verb, Z
     }
     input->path = input->copy.path();
   } else {
-    input->name = input->path = argument;
+    input->name = Shown(argument);
+    input->path = argument;
   }
   if (!NInspect::Utf16FromUtf8(input->path, &input->widePath)) {
     std::cerr << "tavrel: cannot " << verb << " " << input->name << ": its name is not UTF-8\n";

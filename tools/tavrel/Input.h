@@ -54,10 +54,13 @@ class ZTemporaryFile {
   int mDescriptor = -1;
 };
 
+// What messages call standard input.
+const char kStandardInputName[] = "standard input";
+
 // A file a command reads.
 struct ZInput {
   std::string argument;  // as the command line gives it: a path, or "-"
-  std::string name;      // as messages name it: the path, or "standard input"
+  std::string name;      // as messages name it: the path as Shown, or "standard input"
   std::string path;      // what is read: the path, or a temporary copy
   ZText widePath;        // `path` in UTF-16
   int separatorId = 0;   // the separator to split it at, never kAutoSeparator

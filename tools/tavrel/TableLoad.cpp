@@ -8,6 +8,7 @@
 #include "Check.h"
 #include "Commands.h"
 #include "Diagnosis.h"
+#include "Text.h"
 
 namespace NTool {
 namespace {
@@ -18,7 +19,7 @@ void PrintLibraryMessage(void* context, const char*, uint32_t, uint32_t, Logging
   *static_cast<bool*>(context) = true;
   std::string message = NInspect::Utf8Of(text, std::char_traits<ZChar>::length(text));
   message.erase(message.find_last_not_of('\n') + 1);
-  std::cerr << "tavrel: " << message << '\n';
+  std::cerr << "tavrel: " << Shown(message) << '\n';
 }
 
 }  // namespace
