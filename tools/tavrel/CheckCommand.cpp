@@ -21,11 +21,13 @@ bool ReadBytes(const std::string& name, const ZText& widePath, std::string* byte
 // Checks `input`: prints its findings to `out`, or adds them to
 // `jsonFindings` when it is not null. Returns its exit status.
 int CheckFile(const ZInput& input, std::vector<ZFileFindings>* jsonFindings, std::ostream& out) {
-  std::string bytes;
-  if (!ReadBytes(input.name, input.widePath, &bytes)) return kTrouble;
+  if (!input.read) {
+    std::cerr << "tavrel: cannot check " << input.name << ": " << input.whyNotRead << '\n';
+    return kTrouble;
+  }
   // JSON names the file as it is: its strings escape what could steer a terminal.
   const std::string file = input.argument == kStandardStream ? kStandardInputName : input.argument;
-  ZFileFindings found{file, CheckBytes(bytes, input.separatorId)};
+  ZFileFindings found{file, CheckBytes(input.bytes, input.separatorId)};
   const int status = found.findings.empty() ? kSuccess : kFindings;
   if (jsonFindings) {
     jsonFindings->push_back(std::move(found));

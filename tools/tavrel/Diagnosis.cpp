@@ -69,14 +69,6 @@ std::string WhyRefused(const ZText& widePath, ZChar separator, bool libraryCompl
   }
 }
 
-std::string WhyRefusedUnread(ZCSVTable& table, bool libraryComplained) {
-  if (libraryComplained) return kLibraryRefused;
-  // A refused Load leaves the table empty except when a record was wider
-  // than the first: then it stops in the row of that record.
-  if (!table.IsEmpty()) return WiderRecord(table.MaxRows() - 1, table.MaxColumns());
-  return kNoText;
-}
-
 std::string WhyNotSaved(const NInspect::ZSaveOutcome& outcome) {
   if (outcome.error == EISDIR) return "it is a directory";
   // Opening a FIFO to write without waiting fails so when no one reads it.

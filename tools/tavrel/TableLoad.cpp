@@ -1,8 +1,12 @@
 #include "TableLoad.h"
 
 #include <Tallis/Logging.h>
-#include <sys/stat.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "Check.h"
@@ -22,6 +26,44 @@ void PrintLibraryMessage(void* context, const char*, uint32_t, uint32_t, Logging
   std::cerr << "tavrel: " << Shown(message) << '\n';
 }
 
+// A file that lives in memory only, holding bytes already read, for Load to
+// open by its path in /proc/self/fd: it is on no disk, and nothing of it
+// outlives the process, however the process ends.
+class ZMemoryFile {
+ public:
+  ZMemoryFile() = default;
+  ~ZMemoryFile() {
+    if (mDescriptor >= 0) close(mDescriptor);
+  }
+  ZMemoryFile(const ZMemoryFile&) = delete;
+  ZMemoryFile& operator=(const ZMemoryFile&) = delete;
+
+  // Makes the file hold `bytes`. Returns false with the system's reason in
+  // `reason` when it cannot.
+  bool Create(const std::string& bytes, std::string* reason) {
+    mDescriptor = memfd_create("tavrel", MFD_CLOEXEC);
+    size_t written = 0;
+    while (mDescriptor >= 0 && written < bytes.size()) {
+      const ssize_t count = write(mDescriptor, bytes.data() + written, bytes.size() - written);
+      if (count < 0 && errno == EINTR) continue;
+      if (count <= 0) break;
+      written += static_cast<size_t>(count);
+    }
+    if (mDescriptor < 0 || written < bytes.size()) {
+      *reason = std::string("it cannot be held in memory: ") + std::strerror(errno);
+      return false;
+    }
+    NInspect::Utf16FromUtf8("/proc/self/fd/" + std::to_string(mDescriptor), &mWidePath);
+    return true;
+  }
+
+  const ZText& widePath() const { return mWidePath; }
+
+ private:
+  int mDescriptor = -1;
+  ZText mWidePath;
+};
+
 }  // namespace
 
 ZLoggingToStandardError::ZLoggingToStandardError() {
@@ -30,40 +72,43 @@ ZLoggingToStandardError::ZLoggingToStandardError() {
 
 ZLoggingToStandardError::~ZLoggingToStandardError() { Logging::Shutdown(); }
 
-bool MeasureBeforeLoad(const ZInput& input, NInspect::ZTableMeasure* measure, uint64_t* fileBytes) {
-  struct stat status;
-  if (stat(input.path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return false;
-  *fileBytes = static_cast<uint64_t>(status.st_size);
-  return NInspect::MeasureFile(input.widePath, NInspect::SeparatorOf(input.separatorId), measure);
+NInspect::ZSurvey SurveyInput(const ZInput& input, std::vector<NInspect::ZLine>* lines) {
+  if (!input.read) return NInspect::ZSurvey();
+  return NInspect::Survey(input.bytes, NInspect::SeparatorOf(input.separatorId), lines);
 }
 
-bool AcceptTableSize(const ZInput& input, bool force) {
-  NInspect::ZTableMeasure measure;
-  uint64_t fileBytes = 0;
-  if (force || !MeasureBeforeLoad(input, &measure, &fileBytes) || !IsLargeTable(measure.bytes, fileBytes)) {
-    return true;
-  }
-  std::cerr << "tavrel: not loading " << input.name << ": its " << TableSizeText(measure) << ", more than "
-            << kLargeTableFactor << " times the file's " << fileBytes
+bool AcceptTableSize(const ZInput& input, const NInspect::ZSurvey& survey, bool force) {
+  const uint64_t fileBytes = input.bytes.size();
+  if (force || !survey.measured || !IsLargeTable(survey.measure.bytes, fileBytes)) return true;
+  std::cerr << "tavrel: not loading " << input.name << ": its " << TableSizeText(survey.measure)
+            << ", more than " << kLargeTableFactor << " times the file's " << fileBytes
             << " bytes; --force loads it all the same\n";
   return false;
 }
 
 bool LoadTable(const ZInput& input, const ZLoggingToStandardError& logging, ZCSVTable& table) {
   table.SetSeparator(input.separatorId);
-  if (table.Load(input.widePath.c_str())) return true;
-  // What a FIFO held, the Load has taken: only the table it left tells why.
-  const std::string reason =
-      ReadsOnce(input.path)
-          ? WhyRefusedUnread(table, logging.messageSeen())
-          : WhyRefused(input.widePath, NInspect::SeparatorOf(input.separatorId), logging.messageSeen());
-  std::cerr << "tavrel: cannot load " << input.name << ": " << reason << '\n';
+  ZMemoryFile memory;
+  std::string reason;
+  if (input.read && !memory.Create(input.bytes, &reason)) {
+    std::cerr << "tavrel: cannot load " << input.name << ": " << reason << '\n';
+    return false;
+  }
+  const ZText& path = input.read ? memory.widePath() : input.widePath;
+  if (table.Load(path.c_str())) return true;
+  std::cerr << "tavrel: cannot load " << input.name << ": "
+            << WhyRefused(path, NInspect::SeparatorOf(input.separatorId), logging.messageSeen()) << '\n';
   return false;
 }
 
-void NoteDroppedText(const ZInput& input) {
-  if (!IsRegularFile(input.path)) return;
-  const uint64_t places = CountPlacesLosingText(input.widePath, input.separatorId);
+void NoteDroppedText(const ZInput& input, const NInspect::ZSurvey& survey) {
+  if (!input.read) return;
+  uint64_t places = survey.lostPlaces;
+  if (!survey.lossCounted) {
+    // Only the whole text tells: a NUL, a record wider than the first.
+    const std::vector<ZFinding> findings = CheckBytes(input.bytes, input.separatorId);
+    places = static_cast<uint64_t>(std::count_if(findings.begin(), findings.end(), LosesText));
+  }
   if (places == 0) return;
   std::cerr << "tavrel: the Load of " << input.name << " dropped text in " << places
             << (places == 1 ? " place" : " places") << "; `"
