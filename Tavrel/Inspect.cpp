@@ -7,6 +7,7 @@
 #include <istream>
 #include <memory>
 #include <streambuf>
+#include <string_view>
 
 #include "Tavrel/BlockDriver.h"
 #include "Tavrel/BlockLoader.h"
@@ -37,7 +38,7 @@ void UseProvider() {
 // Bytes in memory read as a stream, in place.
 class ZBytesBuffer final : public std::streambuf {
  public:
-  explicit ZBytesBuffer(const std::string& bytes) {
+  explicit ZBytesBuffer(std::string_view bytes) {
     char* const begin = const_cast<char*>(bytes.data());
     setg(begin, begin, begin + bytes.size());
   }
@@ -65,6 +66,12 @@ bool Split(const ZText& text, ZChar separator, OnField&& onField) {
     onField(ZFieldSpan{match.begin, match.end, match.quoted});
   });
   return scanner.Refusal(NMatcher::StateLimit(text.size(), separator)) == NRecordScanner::ZRefusal::kNone;
+}
+
+// Makes room in `lines`, when given, for the lines of a file holding `bytes`:
+// about one an LF byte, so that the list is not copied each time it grows.
+void ReserveLines(std::string_view bytes, std::vector<ZLine>* lines) {
+  if (lines != nullptr) lines->reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
 }
 
 // Counts the text a split loses, and watches the widths of its records.
@@ -219,7 +226,7 @@ void ZSplitMeasure::Field(const ZChar* text, const ZFieldSpan& field, bool holds
   mFields.clear();
 }
 
-ZSurvey Survey(const std::string& bytes, ZChar separator, std::vector<ZLine>* lines) {
+ZSurvey Survey(std::string_view bytes, ZChar separator, std::vector<ZLine>* lines) {
   UseProvider();
   ZSurvey survey;
   ZBytesBuffer marked(bytes);
@@ -227,11 +234,12 @@ ZSurvey Survey(const std::string& bytes, ZChar separator, std::vector<ZLine>* li
   survey.encoding = NReader::ReadMark(mark);
   // A NUL byte cuts an 8-bit line, which only the whole text tells.
   const bool eightBit = survey.encoding == ZEncoding::kANSI || survey.encoding == ZEncoding::kUTF8;
-  const bool nulByte = eightBit && bytes.find('\0', marked.Position()) != std::string::npos;
+  const bool nulByte = eightBit && bytes.find('\0', marked.Position()) != std::string_view::npos;
   ZBytesBuffer whole(bytes);
   std::istream in(&whole);
   ZBlockSurvey consumer;
   NBlockDriver::ZBlockDriver<ZBlockSurvey> driver(separator, &consumer);
+  ReserveLines(bytes, lines);
   ZText text;
   if (!NReader::DecodeInBlocks(
           in, NBlockDriver::kBlockUnits, &text, [&driver](ZText* decoded) { driver.Take(decoded); }, lines) ||
@@ -257,6 +265,7 @@ ZDecoded Decode(const std::string& bytes, std::vector<ZLine>* lines) {
   std::istream mark(&marked);
   decoded.encoding = NReader::ReadMark(mark);
   decoded.start = marked.Position();
+  ReserveLines(bytes, lines);
   ZBytesBuffer whole(bytes);
   std::istream in(&whole);
   NReader::DecodeStream(in, bytes.size(), &decoded.text, lines);

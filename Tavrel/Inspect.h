@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Tavrel/Characters.h"
@@ -148,7 +149,7 @@ struct ZSurvey {
 
 // Surveys `bytes`, a file's, at `separator`. With `lines`, stores there each
 // line of the file as Load reads it (Decode), but for its textStart.
-ZSurvey Survey(const std::string& bytes, ZChar separator, std::vector<ZLine>* lines = nullptr);
+ZSurvey Survey(std::string_view bytes, ZChar separator, std::vector<ZLine>* lines = nullptr);
 
 // What Load and Save found, from their own code: the lines Load read, why a
 // Load or a Save failed, the name Save writes, the separator catalogue, and

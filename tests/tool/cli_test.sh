@@ -148,6 +148,16 @@ printf 'a;b\n' | check 0 show-pipe.txt - show /dev/stdin
 check 0 show-pipe.txt - show <(printf 'a;b\n')
 printf '\xFF\xFEa\x00;\x00b\x00\r\x00' | check 0 show-pipe.txt - show /dev/stdin
 
+# Reading that goes on for over a second shows how far it is on a terminal's
+# standard error, one line, erased when the reading ends; never elsewhere.
+slow_input="{ printf 'a;b\\n'; sleep 1.3; printf 'c;d\\n'; }"
+script -qec "$slow_input | $(printf '%q' "$tavrel") show -" /dev/null >tty.txt
+grep -qF $'\rtavrel: reading standard input: 8 bytes\e[K\r\e[K' tty.txt ||
+  fail "show of slow standard input on a terminal: no progress line erased: $(cat -v tty.txt)"
+grep -qF '  1 | c | d' tty.txt || fail "show of slow standard input on a terminal: $(cat -v tty.txt)"
+eval "$slow_input" | "$tavrel" show - >/dev/null 2>err.txt
+[ -s err.txt ] && fail "show of slow standard input: a progress line where standard error is no terminal: $(cat -v err.txt)"
+
 # Tables wider than the terminal: the columns that fit, and how many did not.
 COLUMNS=100 check 0 show-wide-2000.txt - show wide-2000.csv
 COLUMNS=100 check 0 show-wide-2000-end.txt - show --columns 1995- wide-2000.csv

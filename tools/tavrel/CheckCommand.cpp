@@ -27,7 +27,7 @@ int CheckFile(const ZInput& input, std::vector<ZFileFindings>* jsonFindings, std
   }
   // JSON names the file as it is: its strings escape what could steer a terminal.
   const std::string file = input.argument == kStandardStream ? kStandardInputName : input.argument;
-  ZFileFindings found{file, CheckBytes(input.bytes, input.separatorId)};
+  ZFileFindings found{file, CheckBytes(std::string(input.bytes), input.separatorId)};
   const int status = found.findings.empty() ? kSuccess : kFindings;
   if (jsonFindings) {
     jsonFindings->push_back(std::move(found));

@@ -67,7 +67,7 @@ void PrintDecoding(const ZInput& input, const NInspect::ZSurvey& survey,
   }
   out << "line ends: " << (ends.empty() ? "none" : ends) << '\n';
   if (survey.steady) return;
-  const std::string hint = SeparatorHint(NInspect::Decode(input.bytes).text, input.separatorId);
+  const std::string hint = SeparatorHint(NInspect::Decode(std::string(input.bytes)).text, input.separatorId);
   if (!hint.empty()) out << "hint: " << hint << '\n';
 }
 

@@ -1,5 +1,7 @@
 #include "Input.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,41 +26,16 @@ using ZClock = std::chrono::steady_clock;
 const ZClock::duration kQuietReading = std::chrono::seconds(1);
 const ZClock::duration kRedrawEvery = std::chrono::milliseconds(100);
 
-// The progress of reading one file, shown on standard error when it is a
-// terminal and the reading has taken about a second: one line, drawn again
-// as the bytes come, and erased when the reading ends.
-class ZProgressLine {
- public:
-  explicit ZProgressLine(const std::string& name)
-      : mName(name), mTerminal(isatty(STDERR_FILENO) == 1), mStart(ZClock::now()) {}
-  ~ZProgressLine() {
-    if (mDrawn) std::cerr << "\r\033[K" << std::flush;
-  }
-  ZProgressLine(const ZProgressLine&) = delete;
-  ZProgressLine& operator=(const ZProgressLine&) = delete;
-
-  // `read` bytes of `size` (0 where the file has no size, as a pipe).
-  void Update(uint64_t read, uint64_t size) {
-    if (!mTerminal) return;
-    const ZClock::time_point now = ZClock::now();
-    if (now - mStart < kQuietReading || (mDrawn && now - mDrawnAt < kRedrawEvery)) return;
-    std::cerr << "\rtavrel: reading " << mName << ": " << read;
-    if (size > 0)
-      std::cerr << " of " << size << " bytes (" << read * 100 / size << " %)";
-    else
-      std::cerr << " bytes";
-    std::cerr << "\033[K" << std::flush;
-    mDrawn = true;
-    mDrawnAt = now;
-  }
-
- private:
-  const std::string mName;
-  const bool mTerminal;
-  const ZClock::time_point mStart;
-  ZClock::time_point mDrawnAt;
-  bool mDrawn = false;
-};
+// Maps `path` into `mapped` when it names a regular file that opens.
+bool MapRegularFile(const std::string& path, ZMappedFile* mapped) {
+  // Without waiting for a writer, as Load opens a FIFO: one is no regular file.
+  const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  struct stat status;
+  const bool done = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && mapped->Map(descriptor);
+  close(descriptor);
+  return done;
+}
 
 // Reads standard input to its end into `bytes`. Returns false with the
 // reason in `reason` when a read fails.
@@ -85,7 +62,7 @@ bool ReadStandardInput(std::string* bytes, std::string* reason, ZProgressLine* p
 // For --separator auto: finds the separator of `input`, which was read, and
 // says which.
 bool FindSeparator(ZInput* input) {
-  const int separatorId = SteadySeparator(input->bytes);
+  const int separatorId = SteadySeparator(std::string(input->bytes));
   if (separatorId < 0) {
     std::cerr << "tavrel: " << input->name
               << ": no separator gives every record the same number of fields, two or more; give one with "
@@ -98,6 +75,43 @@ bool FindSeparator(ZInput* input) {
 }
 
 }  // namespace
+
+ZProgressLine::ZProgressLine(const std::string& name)
+    : mName(name), mTerminal(isatty(STDERR_FILENO) == 1), mStart(ZClock::now()) {}
+
+ZProgressLine::~ZProgressLine() {
+  if (mDrawn) std::cerr << "\r\033[K" << std::flush;
+}
+
+void ZProgressLine::Update(uint64_t read, uint64_t size) {
+  if (!mTerminal) return;
+  const ZClock::time_point now = ZClock::now();
+  if (now - mStart < kQuietReading || (mDrawn && now - mDrawnAt < kRedrawEvery)) return;
+  std::cerr << "\rtavrel: reading " << mName << ": " << read;
+  if (size > 0) {
+    std::cerr << " of " << size << " bytes (" << read * 100 / size << " %)";
+  } else {
+    std::cerr << " bytes";
+  }
+  std::cerr << "\033[K" << std::flush;
+  mDrawn = true;
+  mDrawnAt = now;
+}
+
+ZMappedFile::~ZMappedFile() {
+  if (!mBytes.empty()) munmap(const_cast<char*>(mBytes.data()), mBytes.size());
+}
+
+bool ZMappedFile::Map(int descriptor) {
+  struct stat status;
+  if (fstat(descriptor, &status) != 0) return false;
+  const size_t size = static_cast<size_t>(status.st_size);
+  if (size == 0) return true;
+  void* const bytes = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0);
+  if (bytes == MAP_FAILED) return false;
+  mBytes = std::string_view(static_cast<const char*>(bytes), size);
+  return true;
+}
 
 bool IsRegularFile(const std::string& path) {
   struct stat status;
@@ -112,17 +126,25 @@ bool OpenInput(const std::string& argument, int separatorId, const char* verb, Z
   ZProgressLine progress(input->name);
   const auto onRead = [&progress](uint64_t read, uint64_t size) { progress.Update(read, size); };
   if (standardInput) {
-    if (!ReadStandardInput(&input->bytes, &input->whyNotRead, &progress)) {
+    if (!ReadStandardInput(&input->kept, &input->whyNotRead, &progress)) {
       std::cerr << "tavrel: cannot " << verb << " " << input->name << ": " << input->whyNotRead << '\n';
       return false;
     }
     input->read = true;
+    input->bytes = input->kept;
   } else {
     if (!NInspect::Utf16FromUtf8(argument, &input->widePath)) {
       std::cerr << "tavrel: cannot " << verb << " " << input->name << ": its name is not UTF-8\n";
       return false;
     }
-    input->read = ReadAsLoadDoes(input->widePath, &input->bytes, &input->whyNotRead, onRead);
+    // Anything but a regular file is read to its end, opened as Load opens it.
+    if (MapRegularFile(argument, &input->mapped)) {
+      input->read = true;
+      input->bytes = input->mapped.bytes();
+    } else {
+      input->read = ReadAsLoadDoes(input->widePath, &input->kept, &input->whyNotRead, onRead);
+      input->bytes = input->kept;
+    }
   }
   // A file that cannot be read keeps the default separator: the command says why.
   return separatorId != kAutoSeparator || !input->read || FindSeparator(input);

@@ -1,13 +1,14 @@
 #include "TableLoad.h"
 
 #include <Tallis/Logging.h>
-#include <sys/mman.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <thread>
 
 #include "Check.h"
 #include "Commands.h"
@@ -26,41 +27,61 @@ void PrintLibraryMessage(void* context, const char*, uint32_t, uint32_t, Logging
   std::cerr << "tavrel: " << Shown(message) << '\n';
 }
 
-// A file that lives in memory only, holding bytes already read, for Load to
-// open by its path in /proc/self/fd: it is on no disk, and nothing of it
-// outlives the process, however the process ends.
-class ZMemoryFile {
- public:
-  ZMemoryFile() = default;
-  ~ZMemoryFile() {
-    if (mDescriptor >= 0) close(mDescriptor);
-  }
-  ZMemoryFile(const ZMemoryFile&) = delete;
-  ZMemoryFile& operator=(const ZMemoryFile&) = delete;
+// The most the pipe to Load holds: the writer runs ahead of Load by this
+// much, switching turns with it seldom.
+const int kPipeBytes = 1 << 20;
 
-  // Makes the file hold `bytes`. Returns false with the system's reason in
-  // `reason` when it cannot.
-  bool Create(const std::string& bytes, std::string* reason) {
-    mDescriptor = memfd_create("tavrel", MFD_CLOEXEC);
-    size_t written = 0;
-    while (mDescriptor >= 0 && written < bytes.size()) {
-      const ssize_t count = write(mDescriptor, bytes.data() + written, bytes.size() - written);
-      if (count < 0 && errno == EINTR) continue;
-      if (count <= 0) break;
-      written += static_cast<size_t>(count);
-    }
-    if (mDescriptor < 0 || written < bytes.size()) {
-      *reason = std::string("it cannot be held in memory: ") + std::strerror(errno);
+// Hands bytes already read to Load through a pipe, which Load opens by its
+// path in /proc/self/fd and reads to its end as any pipe, while a thread
+// writes the bytes into it, telling `progress` (when given) how far Load
+// has read. Nothing of it is on a disk, or outlives the process.
+class ZPipeToLoad {
+ public:
+  ZPipeToLoad(std::string_view bytes, ZProgressLine* progress) : mBytes(bytes), mProgress(progress) {}
+  // Waits for the writer, which a Load that stopped reading early leaves
+  // when the reading end closes.
+  ~ZPipeToLoad() {
+    if (mReadEnd >= 0) close(mReadEnd);
+    if (mWriter.joinable()) mWriter.join();
+  }
+  ZPipeToLoad(const ZPipeToLoad&) = delete;
+  ZPipeToLoad& operator=(const ZPipeToLoad&) = delete;
+
+  // Opens the pipe and starts writing. Returns false with the system's
+  // reason in `reason` when it cannot.
+  bool Start(std::string* reason) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) {
+      *reason = std::string("it cannot be handed to the library: ") + std::strerror(errno);
       return false;
     }
-    NInspect::Utf16FromUtf8("/proc/self/fd/" + std::to_string(mDescriptor), &mWidePath);
+    mReadEnd = ends[0];
+    fcntl(ends[1], F_SETPIPE_SZ, kPipeBytes);
+    mWriter = std::thread(&ZPipeToLoad::Write, this, ends[1]);
+    NInspect::Utf16FromUtf8("/proc/self/fd/" + std::to_string(mReadEnd), &mWidePath);
     return true;
   }
 
   const ZText& widePath() const { return mWidePath; }
 
  private:
-  int mDescriptor = -1;
+  void Write(int writeEnd) {
+    for (size_t written = 0; written < mBytes.size();) {
+      const ssize_t count =
+          write(writeEnd, mBytes.data() + written, std::min<size_t>(mBytes.size() - written, kPipeBytes));
+      if (count < 0 && errno == EINTR) continue;
+      // No reader left: the Load has ended.
+      if (count <= 0) break;
+      written += static_cast<size_t>(count);
+      if (mProgress != nullptr) mProgress->Update(written, mBytes.size());
+    }
+    close(writeEnd);
+  }
+
+  const std::string_view mBytes;
+  ZProgressLine* const mProgress;
+  int mReadEnd = -1;
+  std::thread mWriter;
   ZText mWidePath;
 };
 
@@ -88,16 +109,28 @@ bool AcceptTableSize(const ZInput& input, const NInspect::ZSurvey& survey, bool 
 
 bool LoadTable(const ZInput& input, const ZLoggingToStandardError& logging, ZCSVTable& table) {
   table.SetSeparator(input.separatorId);
-  ZMemoryFile memory;
+  const ZChar separator = NInspect::SeparatorOf(input.separatorId);
   std::string reason;
-  if (input.read && !memory.Create(input.bytes, &reason)) {
-    std::cerr << "tavrel: cannot load " << input.name << ": " << reason << '\n';
-    return false;
+  if (!input.read) {
+    if (table.Load(input.widePath.c_str())) return true;
+    reason = WhyRefused(input.widePath, separator, logging.messageSeen());
+  } else {
+    bool loaded = false;
+    {
+      ZProgressLine progress(input.name);
+      ZPipeToLoad pipe(input.bytes, &progress);
+      if (!pipe.Start(&reason)) {
+        std::cerr << "tavrel: cannot load " << input.name << ": " << reason << '\n';
+        return false;
+      }
+      loaded = table.Load(pipe.widePath().c_str());
+    }
+    if (loaded) return true;
+    // The pipe was read: the bytes go to the library once more, to tell why.
+    ZPipeToLoad again(input.bytes, nullptr);
+    reason = again.Start(&reason) ? WhyRefused(again.widePath(), separator, logging.messageSeen()) : reason;
   }
-  const ZText& path = input.read ? memory.widePath() : input.widePath;
-  if (table.Load(path.c_str())) return true;
-  std::cerr << "tavrel: cannot load " << input.name << ": "
-            << WhyRefused(path, NInspect::SeparatorOf(input.separatorId), logging.messageSeen()) << '\n';
+  std::cerr << "tavrel: cannot load " << input.name << ": " << reason << '\n';
   return false;
 }
 
@@ -106,7 +139,7 @@ void NoteDroppedText(const ZInput& input, const NInspect::ZSurvey& survey) {
   uint64_t places = survey.lostPlaces;
   if (!survey.lossCounted) {
     // Only the whole text tells: a NUL, a record wider than the first.
-    const std::vector<ZFinding> findings = CheckBytes(input.bytes, input.separatorId);
+    const std::vector<ZFinding> findings = CheckBytes(std::string(input.bytes), input.separatorId);
     places = static_cast<uint64_t>(std::count_if(findings.begin(), findings.end(), LosesText));
   }
   if (places == 0) return;

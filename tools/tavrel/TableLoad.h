@@ -43,9 +43,10 @@ NInspect::ZSurvey SurveyInput(const ZInput& input, std::vector<NInspect::ZLine>*
 bool AcceptTableSize(const ZInput& input, const NInspect::ZSurvey& survey, bool force);
 
 // Loads `input` into `table` at its separator: the bytes it was read into,
-// through a file that lives in memory only, or where it could not be read,
-// its path, so that Load meets what stopped the reading. On failure tells the
-// user why and returns false.
+// through a pipe (on a terminal showing how far the Load has read once that
+// takes a second), or where it could not be read, its path, so that Load
+// meets what stopped the reading. On failure tells the user why and returns
+// false.
 bool LoadTable(const ZInput& input, const ZLoggingToStandardError& logging, ZCSVTable& table);
 
 // show and info: one line on standard error when the Load of `input`, which
