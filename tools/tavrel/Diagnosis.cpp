@@ -48,7 +48,7 @@ std::string WhyRefused(const ZText& widePath, ZChar separator, bool libraryCompl
     default:
       break;
   }
-  if (libraryComplained) return kLibraryRefused;
+  if (libraryComplained) return WhyRefusedLogged();
   switch (outcome.failure) {
     case ZLoadFailure::kWiderRecord:
       return WiderRecord(outcome.row, measure.columns);
@@ -68,6 +68,8 @@ std::string WhyRefused(const ZText& widePath, ZChar separator, bool libraryCompl
       return "the library refused it";
   }
 }
+
+std::string WhyRefusedLogged() { return kLibraryRefused; }
 
 std::string WhyNotSaved(const NInspect::ZSaveOutcome& outcome) {
   if (outcome.error == EISDIR) return "it is a directory";

@@ -19,6 +19,10 @@ namespace NTool {
 // file again, so not for a file that can be read once only (a FIFO).
 std::string WhyRefused(const ZText& widePath, ZChar separator, bool libraryComplained);
 
+// Why a Load of bytes that reached the library failed, where the refused
+// Load logged a message, which says more.
+std::string WhyRefusedLogged();
+
 // Why a save failed, from what NInspect::SaveTable reported.
 std::string WhyNotSaved(const NInspect::ZSaveOutcome& outcome);
 

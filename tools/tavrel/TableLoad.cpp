@@ -126,9 +126,14 @@ bool LoadTable(const ZInput& input, const ZLoggingToStandardError& logging, ZCSV
       loaded = table.Load(pipe.widePath().c_str());
     }
     if (loaded) return true;
-    // The pipe was read: the bytes go to the library once more, to tell why.
+    // The library's message says why; else, the pipe having been read, the
+    // bytes go to the library once more to tell.
     ZPipeToLoad again(input.bytes, nullptr);
-    reason = again.Start(&reason) ? WhyRefused(again.widePath(), separator, logging.messageSeen()) : reason;
+    if (logging.messageSeen()) {
+      reason = WhyRefusedLogged();
+    } else if (again.Start(&reason)) {
+      reason = WhyRefused(again.widePath(), separator, false);
+    }
   }
   std::cerr << "tavrel: cannot load " << input.name << ": " << reason << '\n';
   return false;
