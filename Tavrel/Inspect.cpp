@@ -2,10 +2,12 @@
 
 #include <Scrim/Buffers.h>
 
+#include <algorithm>
 #include <cstring>
 #include <istream>
 #include <memory>
 #include <streambuf>
+#include <string_view>
 
 #include "Tavrel/BlockDriver.h"
 #include "Tavrel/BlockLoader.h"
@@ -37,7 +39,7 @@ void UseProvider() {
 // Bytes in memory read as a stream, in place.
 class ZBytesBuffer final : public std::streambuf {
  public:
-  explicit ZBytesBuffer(const std::string& bytes) {
+  explicit ZBytesBuffer(std::string_view bytes) {
     char* const begin = const_cast<char*>(bytes.data());
     setg(begin, begin, begin + bytes.size());
   }
@@ -67,18 +69,10 @@ bool Split(const ZText& text, ZChar separator, OnField&& onField) {
   return scanner.Refusal(NMatcher::StateLimit(text.size(), separator)) == NRecordScanner::ZRefusal::kNone;
 }
 
-// The file at `path`, as Load reads it: its encoding, and whether a NUL byte
-// follows the mark of an 8-bit file. False when it cannot be read to its end.
-bool ReadEncoding(const ZText& path, ZEncoding* encoding, bool* nulByte) {
-  const std::unique_ptr<NFile::ZFile> file = NFile::ZFile::OpenForReading(path);
-  if (!file) return false;
-  std::istream in(file.get());
-  *encoding = NReader::ReadMark(in);
-  *nulByte = false;
-  if (*encoding == ZEncoding::kUTF16LE || *encoding == ZEncoding::kUTF16BE) return !in.bad();
-  return ReadBlocks(in, [nulByte](const char* bytes, size_t count) {
-    *nulByte = *nulByte || std::memchr(bytes, 0, count) != nullptr;
-  });
+// Makes room in `lines`, when given, for the lines of a file holding `bytes`:
+// about one an LF byte, so that the list is not copied each time it grows.
+void ReserveLines(std::string_view bytes, std::vector<ZLine>* lines) {
+  if (lines != nullptr) lines->reserve(static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1);
 }
 
 // Counts the text a split loses, and watches the widths of its records.
@@ -93,14 +87,16 @@ class ZLossCount {
     if (text[field.end] != kLineFeed) return;
     if (mRecords++ == 0) {
       mWidth = mFields;
-    } else if (mFields > mWidth) {
-      mWider = true;
+    } else {
+      mWider = mWider || mFields > mWidth;
+      mSteady = mSteady && mFields == mWidth;
     }
     mFields = 0;
   }
 
   uint64_t places() const { return mPlaces; }
   bool wider() const { return mWider; }
+  bool steady() const { return mSteady; }
 
  private:
   uint64_t mPlaces = 0;
@@ -108,29 +104,53 @@ class ZLossCount {
   uint64_t mRecords = 0;
   uint64_t mWidth = 0;
   bool mWider = false;
+  bool mSteady = true;
 };
 
-// The block driver's consumer for CountLostText: counts the text each block's
-// matches lose, each block split as Load splits it and then let go.
-class ZBlockCount {
+// The block driver's consumer for Survey: counts the text each block's
+// matches lose and measures their table, each block split as Load splits it
+// and then let go.
+class ZBlockSurvey {
  public:
   template <class Scan>
-  size_t Decided(const ZChar* units, bool /*holdsNul*/, Scan&& scan) {
+  size_t Decided(const ZChar* units, bool holdsNul, Scan&& scan) {
     ZLossCount* const count = &mCount;
+    ZSplitMeasure* const measure = &mMeasure;
     size_t expected = mExpected;
     const size_t decided = scan([&](const NRecordScanner::ZMatch& match) {
-      count->Field(units, &expected, {match.begin, match.end, match.quoted});
+      const ZFieldSpan field{match.begin, match.end, match.quoted};
+      count->Field(units, &expected, field);
+      measure->Field(units, field, holdsNul);
     });
     mExpected = expected - decided;
     return decided;
   }
 
   const ZLossCount& count() const { return mCount; }
+  const ZSplitMeasure& measure() const { return mMeasure; }
 
  private:
   ZLossCount mCount;
+  ZSplitMeasure mMeasure;
   size_t mExpected = 0;  // where the next match would follow the last at once
 };
+
+// The length of the value the walk of a Load makes of `field` in `text`
+// (NTableWalk::FieldValueInPlace), cut at its first NUL where `holdsNul`.
+size_t ValueLength(const ZChar* text, const ZFieldSpan& field, bool holdsNul) {
+  const ZChar* const end = text + field.end;
+  if (!field.quoted) {
+    const ZChar* const begin = text + field.begin;
+    return static_cast<size_t>((holdsNul ? std::find(begin, end, ZChar(0)) : end) - begin);
+  }
+  size_t length = 0;
+  for (const ZChar* unit = text + field.begin + 1; unit < end; ++unit) {
+    if (*unit == kQuote && (unit + 1 == end || *++unit != kQuote)) break;
+    if (holdsNul && *unit == 0) break;
+    ++length;
+  }
+  return length;
+}
 
 // A table measured as its records come, never built.
 class ZMeasuringSink final : public NTableWalk::ZTableSink {
@@ -154,7 +174,7 @@ class ZMeasuringSink final : public NTableWalk::ZTableSink {
 
 }  // namespace
 
-ZReadResult ReadFile(const ZText& path, std::string* bytes) {
+ZReadResult ReadFile(const ZText& path, std::string* bytes, const ZReadProgress& onRead) {
   const std::unique_ptr<NFile::ZFile> file = NFile::ZFile::OpenForReading(path);
   if (!file) return ZReadResult::kNotOpened;
   if (file->Kind() == NFile::ZFileKind::kDirectory) return ZReadResult::kDirectory;
@@ -162,7 +182,11 @@ ZReadResult ReadFile(const ZText& path, std::string* bytes) {
   std::istream in(file.get());
   bytes->clear();
   bytes->reserve(file->SizeHint());
-  const bool read = ReadBlocks(in, [bytes](const char* block, size_t count) { bytes->append(block, count); });
+  const uint64_t size = file->SizeHint();
+  const bool read = ReadBlocks(in, [&](const char* block, size_t count) {
+    bytes->append(block, count);
+    if (onRead) onRead(bytes->size(), size);
+  });
   return read ? ZReadResult::kRead : ZReadResult::kNotReadToEnd;
 }
 
@@ -198,46 +222,46 @@ bool IsEmptyQuotedField(const ZChar* text, size_t begin, const ZFieldSpan& next)
          next.end == next.begin;
 }
 
-bool CountLostText(const ZText& path, ZChar separator, uint64_t* places) {
-  UseProvider();
-  ZEncoding encoding;
-  bool nulByte = false;
-  if (!ReadEncoding(path, &encoding, &nulByte) || nulByte) return false;
-  const std::unique_ptr<NFile::ZFile> file = NFile::ZFile::OpenForReading(path);
-  if (!file) return false;
-  std::istream in(file.get());
-  ZBlockCount count;
-  NBlockDriver::ZBlockDriver<ZBlockCount> driver(separator, &count);
-  ZText text;
-  if (!NReader::DecodeInBlocks(in, NBlockDriver::kBlockUnits, &text,
-                               [&driver](ZText* decoded) { driver.Take(decoded); })) {
-    return false;
-  }
-  // A NUL unit cuts a line or a field, which only the whole text tells.
-  if (!driver.Finish(&text) || driver.HeldNul()) return false;
-  *places = count.count().places();
-  return !count.count().wider();
-}
-
-bool MeasureFile(const ZText& path, ZChar separator, ZTableMeasure* measure) {
-  UseProvider();
-  ZMeasuringSink sink;
-  NBlockLoader::LoadFile(path.c_str(), separator, NBlockLoader::ZSplit::kScanner, &sink,
-                         NBlockLoader::ZRefusalLog::kSilent);
-  return sink.Measure(measure);
-}
-
 uint64_t RowsBytes(uint64_t rows, uint64_t columns) { return rows * NTableSize::RowBytes(columns); }
 
 uint64_t CellTextBytes(size_t length) { return NTableSize::TextBytes(length); }
 
-bool MeasureText(const ZText& text, ZChar separator, ZTableMeasure* measure) {
-  ZMeasuringSink sink;
-  NBlockLoader::ZBlockLoader loader(separator, NBlockLoader::ZSplit::kScanner, &sink,
-                                    NBlockLoader::ZRefusalLog::kSilent);
-  ZText units = text;  // the walk unquotes fields in place
-  loader.Finish(&units);
-  return sink.Measure(measure);
+void ZSplitMeasure::Field(const ZChar* text, const ZFieldSpan& field, bool holdsNul) {
+  if (mStopped) return;
+  mFields.push_back(NTableWalk::ZField{nullptr, ValueLength(text, field, holdsNul)});
+  if (text[field.end] != kLineFeed) return;
+  mStopped = mSize.Add(mFields.data(), mFields.size()) < mFields.size();
+  mFields.clear();
+}
+
+ZSurvey Survey(std::string_view bytes, ZChar separator, std::vector<ZLine>* lines) {
+  UseProvider();
+  ZSurvey survey;
+  ZBytesBuffer marked(bytes);
+  std::istream mark(&marked);
+  survey.encoding = NReader::ReadMark(mark);
+  // A NUL byte cuts an 8-bit line, which only the whole text tells.
+  const bool eightBit = survey.encoding == ZEncoding::kANSI || survey.encoding == ZEncoding::kUTF8;
+  const bool nulByte = eightBit && bytes.find('\0', marked.Position()) != std::string_view::npos;
+  ZBytesBuffer whole(bytes);
+  std::istream in(&whole);
+  ZBlockSurvey consumer;
+  NBlockDriver::ZBlockDriver<ZBlockSurvey> driver(separator, &consumer);
+  ReserveLines(bytes, lines);
+  ZText text;
+  if (!NReader::DecodeInBlocks(
+          in, NBlockDriver::kBlockUnits, &text, [&driver](ZText* decoded) { driver.Take(decoded); }, lines) ||
+      !driver.Finish(&text)) {
+    return survey;
+  }
+  const ZLossCount& count = consumer.count();
+  survey.measured = true;
+  survey.measure = consumer.measure().measure();
+  // A NUL unit cuts a line or a field, which only the whole text tells.
+  survey.lossCounted = !nulByte && !driver.HeldNul() && !count.wider();
+  survey.lostPlaces = count.places();
+  survey.steady = count.steady();
+  return survey;
 }
 
 // What Load and Save found.
@@ -249,6 +273,7 @@ ZDecoded Decode(const std::string& bytes, std::vector<ZLine>* lines) {
   std::istream mark(&marked);
   decoded.encoding = NReader::ReadMark(mark);
   decoded.start = marked.Position();
+  ReserveLines(bytes, lines);
   ZBytesBuffer whole(bytes);
   std::istream in(&whole);
   NReader::DecodeStream(in, bytes.size(), &decoded.text, lines);

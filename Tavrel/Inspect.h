@@ -14,12 +14,14 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Tavrel/Characters.h"
 #include "Tavrel/Encoding.h"
 #include "Tavrel/LineFound.h"
 #include "Tavrel/LoadFailure.h"
+#include "Tavrel/TableSize.h"
 #include "platform/File/SaveOutcome.h"
 
 namespace NInspect {
@@ -27,13 +29,25 @@ namespace NInspect {
 // How Load reads a file's bytes (Tavrel/Encoding.h).
 using NEncoding::ZEncoding;
 
+// A line of a file as Load read it: where it starts in the decoded text and
+// in the file's bytes, how it ended, and for an 8-bit line cut at a NUL byte,
+// the cut (see NReader::ZLineFound).
+using ZLine = NReader::ZLineFound;
+using ZLineEnd = NReader::ZLineEnd;
+using NReader::kNotCut;
+
 enum class ZReadResult { kRead, kNotOpened, kNotReadToEnd, kDirectory, kCharacterDevice };
 
+// Told after each block read: the bytes read so far, and the file's size (0
+// where it has none, as a pipe).
+using ZReadProgress = std::function<void(uint64_t read, uint64_t size)>;
+
 // Reads the file at `path` to its end into `bytes`, opened as Load opens it
-// (a FIFO without a writer reads as empty). kNotOpened leaves the system's
-// reason in errno; kNotReadToEnd is a read error. A directory and a character
-// device, which Load refuses, are not read.
-ZReadResult ReadFile(const ZText& path, std::string* bytes);
+// (a FIFO without a writer reads as empty), telling `onRead` (when given)
+// how far it is. kNotOpened leaves the system's reason in errno;
+// kNotReadToEnd is a read error. A directory and a character device, which
+// Load refuses, are not read.
+ZReadResult ReadFile(const ZText& path, std::string* bytes, const ZReadProgress& onRead = nullptr);
 
 // A file's bytes as Load decodes them: the encoding, where the text starts
 // (after the mark), and the text, lines ended by LF (an 8-bit line cut at its
@@ -81,18 +95,6 @@ ZText FieldValue(const ZText& text, const ZFieldSpan& span);
 // text dropped is lost.
 bool IsEmptyQuotedField(const ZChar* text, size_t begin, const ZFieldSpan& next);
 
-// Counts in `places` the runs of text that a Load of the file at `path` at
-// `separator` loses (IsEmptyQuotedField tells which dropped text is not
-// lost), found as Load finds them: the file decoded and split a block at a
-// time, through the same decoding and split, and each block let go once
-// split, so that it costs far less than the Load. Returns false, having
-// counted nothing, where only the whole text tells what is lost: the file
-// cannot be read, its text holds a NUL (which cuts a line or a field), a
-// record is wider than the first (where Load stops), there is no text, or
-// Load refuses the text. Reads the file twice (first for a NUL byte), so suits a
-// regular file only.
-bool CountLostText(const ZText& path, ZChar separator, uint64_t* places);
-
 // The table a Load builds, measured without building it: its rows and
 // columns, and the bytes it takes in memory, every row as wide as the first
 // and each cell's text beyond the room a cell has inline, allocators' own
@@ -105,32 +107,58 @@ struct ZTableMeasure {
   uint64_t bytes;
 };
 
-// Measures the table a Load of the file at `path` at `separator` builds,
-// decoding and splitting it as Load does, a block at a time. Returns false
-// where Load builds no table: the file cannot be read or holds no text (a
-// directory or a character device is logged, as Load logs it), or the
-// regular-expression library would give up on it (not logged).
-bool MeasureFile(const ZText& path, ZChar separator, ZTableMeasure* measure);
-
 // What ZTableMeasure counts for `rows` rows of `columns` cells, their text
 // aside, and for a cell's text of `length` units: the parts of a loaded
 // table's measure.
 uint64_t RowsBytes(uint64_t rows, uint64_t columns);
 uint64_t CellTextBytes(size_t length);
 
-// MeasureFile for a decoded text (which must end with LF).
-bool MeasureText(const ZText& text, ZChar separator, ZTableMeasure* measure);
+// Measures the table a Load builds from the matches of its split, reported
+// in order, without building it or changing the text: each field's value is
+// as long as the walk of a Load makes it (unquoted, cut at its first NUL),
+// and the records stop at the first wider than the first, as Load stops.
+class ZSplitMeasure {
+ public:
+  // Takes the match `field` of `text`; `holdsNul`: the text may hold a NUL
+  // unit in the field, which then cuts its value.
+  void Field(const ZChar* text, const ZFieldSpan& field, bool holdsNul);
+
+  // The measure of the records taken so far.
+  ZTableMeasure measure() const { return ZTableMeasure{mSize.rows(), mSize.columns(), mSize.bytes()}; }
+
+ private:
+  NTableSize::ZTableSize mSize;
+  std::vector<NTableWalk::ZField> mFields;  // the lengths of the record being taken
+  bool mStopped = false;                    // a record wider than the first was taken
+};
+
+// What one pass over a file's bytes tells, decoded and split as Load decodes
+// and splits them, a block at a time, each block let go once split: the
+// table a Load builds, the text it loses, the widths of its records.
+struct ZSurvey {
+  ZEncoding encoding = ZEncoding::kANSI;
+  // Load builds a table: there is text, and the regular-expression library
+  // would not give up on it. Then `measure` measures it.
+  bool measured = false;
+  ZTableMeasure measure{};
+  // `lostPlaces` counts the runs of text that the Load loses
+  // (IsEmptyQuotedField tells which dropped text is not lost); false where
+  // only the whole text tells: it holds a NUL (which cuts a line or a
+  // field), a record is wider than the first (where Load stops), or Load
+  // builds no table.
+  bool lossCounted = false;
+  uint64_t lostPlaces = 0;
+  // Every record has as many fields as the first.
+  bool steady = true;
+};
+
+// Surveys `bytes`, a file's, at `separator`. With `lines`, stores there each
+// line of the file as Load reads it (Decode), but for its textStart.
+ZSurvey Survey(std::string_view bytes, ZChar separator, std::vector<ZLine>* lines = nullptr);
 
 // What Load and Save found, from their own code: the lines Load read, why a
 // Load or a Save failed, the name Save writes, the separator catalogue, and
 // the conversions between UTF-16 and UTF-8 the library uses.
-
-// A line of a file as Load read it: where it starts in the decoded text and
-// in the file's bytes, how it ended, and for an 8-bit line cut at a NUL byte,
-// the cut (see NReader::ZLineFound).
-using ZLine = NReader::ZLineFound;
-using ZLineEnd = NReader::ZLineEnd;
-using NReader::kNotCut;
 
 // Decode, storing in `lines` (when given) each line of the file as Load read
 // it, in order: line i's text is text[lines[i].textStart, its LF], its bytes

@@ -343,8 +343,8 @@ bool DecodeStream(std::istream& in, size_t sizeHint, ZText* text, std::vector<ZL
 }
 
 bool DecodeInBlocks(std::istream& in, size_t blockUnits, ZText* text,
-                    const std::function<void(ZText*)>& onBlock) {
-  return Decode(in, 0, blockUnits, text, onBlock) == ZDecoded::kText;
+                    const std::function<void(ZText*)>& onBlock, std::vector<ZLineFound>* lines) {
+  return Decode(in, 0, blockUnits, text, onBlock, lines) == ZDecoded::kText;
 }
 
 bool ReadDecodedBlocks(const ZChar* path, size_t blockUnits, ZText* text,

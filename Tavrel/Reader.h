@@ -51,8 +51,10 @@ bool DecodeStream(std::istream& in, size_t sizeHint, ZText* text, std::vector<ZL
 // `onBlock(text)`, which may erase from the front of `text` what it has taken.
 // At the end `text` holds the rest. Returns false on a read error, and when a
 // conversion fails (then with `text` empty), after which no block follows.
+// With `lines`, stores there each line as DecodeStream does, but for its
+// textStart, which counts from the front of `text` as it was then.
 bool DecodeInBlocks(std::istream& in, size_t blockUnits, ZText* text,
-                    const std::function<void(ZText*)>& onBlock);
+                    const std::function<void(ZText*)>& onBlock, std::vector<ZLineFound>* lines = nullptr);
 
 // DecodeInBlocks for the file at `path`, read to its end (a FIFO without a
 // writer: empty). Returns false, leaving `text` alone, for a null, empty or

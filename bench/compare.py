@@ -2,6 +2,7 @@
 """Compares Tavrel's Load and Save with Python's csv module, pandas, Polars and DuckDB in one run.
 
     python3 bench/compare.py [--rows N | --megabytes M] [--rounds R] [--build-dir DIR] [--no-npm] [--keep]
+                             [--tool-before TAVREL]
 
 Writes a seeded mixed-text CSV file (UTF-8 with a byte-order mark, CRLF, ";"
 between fields, some fields quoted), copies of it with costly text put in, and
@@ -12,8 +13,10 @@ Tavrel was within each round (the median, lowest and highest), so that a shared
 machine's drift cancels out, and each tool's peak memory. Then Load's time per
 byte on each crafted file over its time per byte on the comparison file, and
 the tavrel tool's `show --rows 3` (a Load, then the line that says whether it
-dropped text) and `check` on the same file, by the CPU time of the whole
-process over the Load's.
+dropped text), `info` and `check` on the same file, by the CPU time of the
+whole process over the Load's, and the same commands on each crafted file
+over the Load of that file. With --tool-before, an earlier build of the tool
+is timed beside it on every one of those commands.
 
 Polars and DuckDB are read through their Node.js packages (bench/node_readers.js),
 which the script installs from the npm registry, at the versions NPM_PACKAGES
@@ -116,9 +119,13 @@ TABLE = [
 # the process of a Load alone (tavrel_measure load): each with its label and
 # the most CPU time it may take, as a multiple of the Load's.
 TOOL_TABLE = [
-    ("show", "tavrel show --rows 3 (Load, then the drop hint)", 1.3),
-    ("check", "tavrel check", 1.5),
+    ("show", "tavrel show --rows 3 (Load, then the drop hint)", 1.2),
+    ("info", "tavrel info", 1.2),
+    ("check", "tavrel check", 0.7),
 ]
+
+# The arguments of each command of TOOL_TABLE, before the file's name.
+TOOL_ARGUMENTS = {"show": ["show", "--rows", "3"], "info": ["info"], "check": ["check"]}
 
 
 # --- child processes: each prints one JSON line like tavrel_measure ---------
@@ -418,13 +425,12 @@ def python_child(name, *arguments):
     return [sys.executable, str(Path(__file__).resolve()), "--child", name, *map(str, arguments)]
 
 
-def measure(commands, rounds):
+def measure(commands, rounds, tools):
     """Runs every command once in each of `rounds` rounds, taking turns so that
-    drift reaches all alike (the tool's through run_tool); returns for each name
-    its last result with the median times, the highest peak and the wall, CPU
-    and process CPU time of each round ("round_seconds", "round_cpu_seconds",
-    "round_process_cpu_seconds")."""
-    tools = {name for name, _, _ in TOOL_TABLE}
+    drift reaches all alike (those named in `tools` through run_tool); returns
+    for each name its last result with the median times, the highest peak and
+    the wall, CPU and process CPU time of each round ("round_seconds",
+    "round_cpu_seconds", "round_process_cpu_seconds")."""
     results = {name: [] for name in commands}
     for _ in range(rounds):
         for name, command in commands.items():
@@ -497,10 +503,33 @@ def print_tool_table(results):
           "and highest.\n")
     print(f"{'what':<50} {'CPU (s)':>8} {'× Load process':>22} {'× Load':>22} {'at most':>8}")
     for name, label, limit in TOOL_TABLE:
-        result = results[name]
-        over_process = ratio_text(round_ratios(results, name, "load", "round_process_cpu_seconds"))
-        over_load = ratio_text(round_ratios(results, name, "load"))
-        print(f"{label:<50} {result['cpu_seconds']:>8.3f} {over_process:>22} {over_load:>22} {limit:>8.1f}")
+        for key, row_label in ((name, label), (f"{name}-before", f"{label} (earlier build)")):
+            if key not in results:
+                continue
+            over_process = ratio_text(round_ratios(results, key, "load", "round_process_cpu_seconds"))
+            over_load = ratio_text(round_ratios(results, key, "load"))
+            print(f"{row_label:<50} {results[key]['cpu_seconds']:>8.3f} {over_process:>22} {over_load:>22} "
+                  f"{limit:>8.1f}")
+
+
+def print_crafted_tool_table(results):
+    """Prints the tool's commands on each crafted file by the CPU time of the
+    whole process over that of the Load of the same file, and with an earlier
+    build of the tool, how many times its time the tool's is."""
+    before = any(key.endswith("-before") for key in results)
+    print("\nThe tool on the crafted files: '× Load process' = the row's CPU time ÷ that of the process that only "
+          "loads the same\nfile" + ("; '× earlier build' = ÷ the earlier build's on the same file" if before else "")
+          + "; the median of the rounds, and in brackets the lowest and highest.\n")
+    print(f"{'what':<46} {'command':<8} {'CPU (s)':>8} {'× Load process':>22}"
+          + (f" {'× earlier build':>22}" if before else ""))
+    for name, label, _ in CRAFTED:
+        for command in TOOL_ARGUMENTS:
+            key = f"crafted-{name}-{command}"
+            over_load = ratio_text(round_ratios(results, key, f"crafted-{name}", "round_process_cpu_seconds"))
+            line = f"{label:<46} {command:<8} {results[key]['cpu_seconds']:>8.3f} {over_load:>22}"
+            if before:
+                line += f" {ratio_text(round_ratios(results, key, key + '-before')):>22}"
+            print(line)
 
 
 def print_crafted_table(results, file):
@@ -541,7 +570,8 @@ def check(results):
               f"more than {BAD_RECORD_LIMIT}")
     for name, label, limit in TOOL_TABLE:
         result = results[name]
-        if result["exit"] != 0 or result["stderr"]:
+        # check exits with 1 when it found something, as it does on this file.
+        if result["exit"] > (1 if name == "check" else 0) or result["stderr"]:
             print(f"WARNING: {label} exited with {result['exit']}: {result['stderr'].strip()}")
         ratio = statistics.median(round_ratios(results, name, "load", "round_process_cpu_seconds"))
         if ratio > limit:
@@ -567,6 +597,8 @@ def parse_arguments():
     parser.add_argument("--no-npm", dest="npm", action="store_false",
                         help="leave out Polars and DuckDB, which come from the npm registry")
     parser.add_argument("--keep", action="store_true", help="keep the generated files and print where they are")
+    parser.add_argument("--tool-before", type=Path,
+                        help="an earlier build of the tavrel tool, timed beside this one on the same commands")
     arguments = parser.parse_args()
     if arguments.megabytes is not None:
         arguments.rows = round(FULL_ROWS * arguments.megabytes / FULL_MEGABYTES)
@@ -604,16 +636,28 @@ def main():
             "stray-quote": tavrel + ["load", stray_quote],
             "stray-quote-reference": tavrel + ["load", stray_quote, "--reference"],
             "bad-record": tavrel + ["load", bad_record],
-            "show": [str(tool), "show", "--rows", "3", path],
-            "check": [str(tool), "check", path],
         }
+        # The tool's commands on the comparison file and on each crafted file,
+        # and with --tool-before the earlier build's beside them.
+        tools = {"": tool}
+        if arguments.tool_before:
+            tools["-before"] = arguments.tool_before.resolve()
+        tool_names = set()
+        for suffix, program in tools.items():
+            for command, words in TOOL_ARGUMENTS.items():
+                commands[command + suffix] = [str(program), *words, path]
+                tool_names.add(command + suffix)
+                for name, _, _ in CRAFTED:
+                    key = f"crafted-{name}-{command}{suffix}"
+                    commands[key] = [str(program), *words, crafted / f"{name}.csv"]
+                    tool_names.add(key)
         if not node_readers_missing:
             commands.update({"polars-reader": node_reader("polars", path),
                              "duckdb-reader": node_reader("duckdb", path)})
         for name, _, _ in CRAFTED:
             commands[f"crafted-{name}"] = tavrel + ["load", crafted / f"{name}.csv"]
             commands[f"crafted-{name}-twin"] = tavrel + ["load", crafted / f"{name}-twin.csv"]
-        results = measure(commands, arguments.rounds)
+        results = measure(commands, arguments.rounds, tool_names)
         print(f"\n{file['bytes'] / 1e6:.1f} MB UTF-8 with BOM, CRLF, {file['records']:,} records (header included) "
               f"× {FIELDS_PER_ROW} fields, {file['quoted_share']:.0%} quoted; {arguments.rounds} rounds of one run "
               "each: median time, highest peak")
@@ -622,6 +666,7 @@ def main():
         if node_readers_missing:
             print(f"Polars and DuckDB left out: {node_readers_missing}")
         print_tool_table(results)
+        print_crafted_tool_table(results)
         # A Load that opens nothing peaks at what this process held when it started it.
         floor = run_measured(tavrel + ["load", ""])["peak_mb"]
         load, reader = results["load"], results["csv-reader"]

@@ -406,20 +406,34 @@ uint64_t PlacesFound(const std::string& bytes, int separatorId) {
   return static_cast<uint64_t>(std::count_if(findings.begin(), findings.end(), NTool::LosesText));
 }
 
-// The count the drop hint of show and info takes from CountLostText, where
-// it counts, is what check finds: on random text at every separator and in
-// every encoding, and on files of several blocks, whose quoted fields and
-// dropped text straddle the blocks, and whose split the scanner hands over.
-TEST(CheckTest, CountLostTextCountsWhatCheckFinds) {
-  const std::string path = testing::TempDir() + "tavrel-count-lost-text.csv";
+// The survey show and info take the table's measure and the drop hint from
+// measures the table Load builds from the same file, and its count of lost
+// text, where it counts, is what check finds: on random text at every
+// separator and in every encoding, and on files of several blocks, whose
+// quoted fields and dropped text straddle the blocks, and whose split the
+// scanner hands over.
+TEST(CheckTest, SurveyMeasuresWhatLoadBuildsAndCountsWhatCheckFinds) {
+  const std::string path = testing::TempDir() + "tavrel-survey.csv";
   const ZText widePath(path.begin(), path.end());
-  // Whether CountLostText counted, and then what check finds.
+  // Whether the survey counted, and then what check finds.
   const auto countIsFound = [&](const std::string& bytes, int separatorId, const std::string& what) {
+    const std::string shown =
+        what + " at separator " + std::to_string(separatorId) + ": " + testing::PrintToString(bytes);
+    const ZChar separator = ZCSVTable().GetSeparator(separatorId);
+    const NInspect::ZSurvey survey = NInspect::Survey(bytes, separator);
     std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    uint64_t places = 0;
-    if (!NInspect::CountLostText(widePath, ZCSVTable().GetSeparator(separatorId), &places)) return false;
-    EXPECT_EQ(places, PlacesFound(bytes, separatorId))
-        << what << " at separator " << separatorId << ": " << testing::PrintToString(bytes);
+    NInspect::ZTableMeasure built{};
+    const NInspect::ZLoadFailure failure = NInspect::MeasureLoad(widePath, separator, &built).failure;
+    EXPECT_EQ(survey.measured,
+              failure == NInspect::ZLoadFailure::kNone || failure == NInspect::ZLoadFailure::kWiderRecord)
+        << shown;
+    if (survey.measured) {
+      EXPECT_EQ(survey.measure.rows, built.rows) << shown;
+      EXPECT_EQ(survey.measure.columns, built.columns) << shown;
+      EXPECT_EQ(survey.measure.bytes, built.bytes) << shown;
+    }
+    if (!survey.lossCounted) return false;
+    EXPECT_EQ(survey.lostPlaces, PlacesFound(bytes, separatorId)) << shown;
     return true;
   };
 
@@ -430,7 +444,7 @@ TEST(CheckTest, CountLostTextCountsWhatCheckFinds) {
     const std::string text = RandomText(&random, random() % 40, true);
     counted += countIsFound(Encoded(text, random() % 4), static_cast<int>(random() % 6), "random text");
   }
-  EXPECT_GT(counted, kTexts / 2) << "CountLostText counted too seldom to be compared";
+  EXPECT_GT(counted, kTexts / 2) << "the survey counted too seldom to be compared";
 
   // A first record wider than any after it.
   std::string blocks = std::string(2000, ';') + "\n";

@@ -32,10 +32,57 @@ TEST(TextTest, OneLineEscapesWhatATerminalCannotShow) {
       {std::u32string(U"nul\0end", 7), U"nul\\u0000end"},
       {U"del\x7F", U"del\\u007F"},
       {U"c1\x85", U"c1\\u0085"},
+      {U"csi\x9B"
+       U"2J",
+       U"csi\\u009B2J"},
+      {U"\u202Eevil\u202C \u2066x\u2069", U"\\u202Eevil\\u202C \\u2066x\\u2069"},
       {std::u32string{0xDC00}, U"\\uDC00"},
       {U"東京 e\u0301 \U0001F600", U"東京 e\u0301 \U0001F600"},
   };
   for (const Case& c : cases) EXPECT_EQ(NTool::OneLine(c.text), c.expected) << Shown(c.text);
+}
+
+// Names and messages: shown as cells are, but a backslash in a path stays
+// itself and bytes that are not UTF-8 are shown as such.
+TEST(TextTest, ShownEscapesWhatCouldSteerATerminal) {
+  struct Case {
+    std::string bytes;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"data/cities.csv", "data/cities.csv"},
+      {"C:\\data\\x.csv", "C:\\data\\x.csv"},
+      {"\x1B]0;title\x07.csv", "\\u001B]0;title\\u0007.csv"},
+      {"two\nlines\ttab", "two\\nlines\\ttab"},
+      {"csi\xC2\x9B"
+       "2J del\x7F",
+       "csi\\u009B2J del\\u007F"},
+      {"\xE2\x80\xAE"
+       "fdp.exe",
+       "\\u202Efdp.exe"},
+      {"Zürich 東京", "Zürich 東京"},
+      {"bad\xFF\xC3", "bad\\xFF\\xC3"},
+      {std::string("nul\0end", 7), "nul\\u0000end"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NTool::Shown(c.bytes), c.expected) << c.expected;
+  EXPECT_EQ(NTool::ShownLines("usage:\n  \x1B[2J\n"), "usage:\n  \\u001B[2J\n");
+}
+
+// JSON already escapes what lies below U+0020; the layout's own line breaks stay.
+TEST(TextTest, ShownJsonEscapesDelC1AndBidirectionalControls) {
+  struct Case {
+    std::string json;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"[\n  \"a\\u001b\"\n]", "[\n  \"a\\u001b\"\n]"},
+      {"\"del\x7F\"", "\"del\\u007f\""},
+      {"\"\xC2\x80\xC2\x9B\xC2\x9F\xC2\xA0\"", "\"\\u0080\\u009b\\u009f\xC2\xA0\""},
+      {"\"\xE2\x80\xAA\xE2\x80\xAE\xE2\x80\xAF\xE2\x81\xA6\xE2\x81\xA9\"",
+       "\"\\u202a\\u202e\xE2\x80\xAF\\u2066\\u2069\""},
+      {"\"東京 \xF0\x9F\x98\x80\"", "\"東京 \xF0\x9F\x98\x80\""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NTool::ShownJson(c.json), c.expected) << c.expected;
 }
 
 TEST(TextTest, DisplayWidthCountsTerminalColumns) {

@@ -148,6 +148,16 @@ printf 'a;b\n' | check 0 show-pipe.txt - show /dev/stdin
 check 0 show-pipe.txt - show <(printf 'a;b\n')
 printf '\xFF\xFEa\x00;\x00b\x00\r\x00' | check 0 show-pipe.txt - show /dev/stdin
 
+# Reading that goes on for over a second shows how far it is on a terminal's
+# standard error, one line, erased when the reading ends; never elsewhere.
+slow_input="{ printf 'a;b\\n'; sleep 1.3; printf 'c;d\\n'; }"
+script -qec "$slow_input | $(printf '%q' "$tavrel") show -" /dev/null >tty.txt
+grep -qF $'\rtavrel: reading standard input: 8 bytes\e[K\r\e[K' tty.txt ||
+  fail "show of slow standard input on a terminal: no progress line erased: $(cat -v tty.txt)"
+grep -qF '  1 | c | d' tty.txt || fail "show of slow standard input on a terminal: $(cat -v tty.txt)"
+eval "$slow_input" | "$tavrel" show - >/dev/null 2>err.txt
+[ -s err.txt ] && fail "show of slow standard input: a progress line where standard error is no terminal: $(cat -v err.txt)"
+
 # Tables wider than the terminal: the columns that fit, and how many did not.
 COLUMNS=100 check 0 show-wide-2000.txt - show wide-2000.csv
 COLUMNS=100 check 0 show-wide-2000-end.txt - show --columns 1995- wide-2000.csv
@@ -360,6 +370,51 @@ check 2 "~cities.csv: nothing to report" "tavrel: wider.csv: $no_separator" chec
 check 2 - "cannot load missing.csv: No such file or directory" show -s auto missing.csv
 check 2 - "cannot check folder.csv: it is a directory" check -s auto folder.csv
 [ -z "$(ls -A tmp)" ] || fail "copies left in the temporary directory: $(ls -A tmp)"
+
+# Hostile names and cells: whatever a file's name, its text or the command
+# line holds, no C0 control but LF, no DEL or C1 control and no bidirectional
+# control reaches standard output or standard error raw, checked byte by byte.
+unsafe_lines() {
+  LC_ALL=C grep -naP '[\x00-\x09\x0B-\x1F\x7F]|\xC2[\x80-\x9F]|\xE2\x80[\xAA-\xAE]|\xE2\x81[\xA6-\xA9]' "$@"
+}
+check_shown() {
+  "$tavrel" "$@" >out.txt 2>err.txt
+  unsafe_lines out.txt err.txt >unsafe.txt && fail "tavrel$(printf ' %q' "$@") let through: $(cat -v unsafe.txt)"
+}
+hostile=($'\e]0;owned\a' $'\e[2J' $'\xC2\x9B2J' $'\x7F' $'\xC2\x85' $'\xE2\x80\xAE' $'\xE2\x81\xA6' $'\xE2\x81\xA9'
+  $'\r' $'\t' $'\n' $'\b' $'\x01')
+for h in "${hostile[@]}"; do
+  name="hostile${h}.csv"
+  # UTF-8: a cell, a quoted field that Load drops, and the cell after it hold it.
+  printf '\xEF\xBB\xBFa%s;b\nc%s;"d%s"e%s\n' "$h" "$h" "$h" "$h" >"$name"
+  mkdir -p "folder${h}"
+  check_shown show "$name"
+  check_shown show --full "$name"
+  check_shown show --json "$name"
+  check_shown show -s auto "$name"
+  check_shown show --columns 5 "$name"
+  check_shown show "$name" "extra${h}"
+  check_shown info "$name"
+  check_shown check "$name"
+  check_shown check --json "$name" "missing${h}.csv"
+  check_shown check "missing${h}.csv"
+  check_shown show "missing${h}.csv"
+  check_shown info "folder${h}"
+  check_shown convert "$name" "out${h}"
+  check_shown convert "$name" "folder${h}"
+  check_shown convert "$name" "bad${h}"$'\xFF'
+  check_shown show "bad${h}"$'\xFF'
+  check_shown check - <"$name"
+done
+# ... each shown escaped, the same in every message.
+check 2 - 'cannot load missing\u001B[2J.csv: No such file or directory' show $'missing\e[2J.csv'
+check 2 - 'cannot load bad\u202E\xFF.csv: its name is not UTF-8' show $'bad\xE2\x80\xAE\xFF.csv'
+check 2 - 'Cannot load a directory: folder\u009B2J' info $'folder\xC2\x9B2J'
+check 1 '~hostile\u001B]0;owned\u0007.csv:2: byte' - check $'hostile\e]0;owned\a.csv'
+check 1 '~"file": "hostile\u202e.csv"' - check --json $'hostile\xE2\x80\xAE.csv'
+check 1 '~"excerpt": "\"d\u009b2J\""' - check --json $'hostile\xC2\x9B2J.csv'
+check 0 '~["c\u007f","e\u007f"]' - show --json $'hostile\x7F.csv'
+check 0 '~c\u2066 ' - show $'hostile\xE2\x81\xA6.csv'
 
 # Files the library refuses.
 check 2 - "Cannot load a character device: /dev/zero" info /dev/zero

@@ -562,28 +562,36 @@ void AddRefused(std::vector<ZPlacedFinding>* findings, std::string message) {
 // Walks the split of `text` (from a file of `fileBytes` bytes) at
 // `separatorId` with `walk`, and adds what the whole split tells: a refusal,
 // a large table, lines ended by CR alone, short records and blank lines, a
-// better separator. Returns whether Load builds a table: it does not refuse
-// the text.
-bool CheckSplit(const ZText& text, uint64_t fileBytes, int separatorId, ZSplitWalk* walk,
+// better separator. `nulUnits`: the text holds NUL units, which cut fields.
+// Returns whether Load builds a table: it does not refuse the text (where it
+// does, the walk found nothing).
+bool CheckSplit(const ZText& text, uint64_t fileBytes, int separatorId, bool nulUnits, ZSplitWalk* walk,
                 std::vector<ZPlacedFinding>* findings) {
   const ZChar separator = NInspect::SeparatorOf(separatorId);
   if (text.empty()) {
     AddRefused(findings, "the file holds no text: Load refuses it, leaving the table as it was");
     return false;
   }
-  if (!NInspect::TraceSplit(text, separator, [walk](const ZFieldSpan& span) { walk->Field(span); })) {
+  // One split feeds the walk and the measure; where Load refuses the text,
+  // the findings go back to what they were before it.
+  std::vector<ZPlacedFinding> beforeSplit = *findings;
+  NInspect::ZSplitMeasure measure;
+  if (!NInspect::TraceScannerSplit(text, separator, [&](const ZFieldSpan& span) {
+        walk->Field(span);
+        measure.Field(text.data(), span, nulUnits);
+      })) {
+    *findings = std::move(beforeSplit);
     AddRefused(findings,
                "the regular-expression library gives up on this file: Load refuses it, leaving the table as "
                "it was");
     return false;
   }
-  NInspect::ZTableMeasure measure;
-  if (NInspect::MeasureText(text, separator, &measure) && IsLargeTable(measure.bytes, fileBytes)) {
+  if (IsLargeTable(measure.measure().bytes, fileBytes)) {
     AddUnplaced(findings, ZFindingKind::kLargeTable,
-                TableSizeText(measure) + ", more than " + std::to_string(kLargeTableFactor) +
+                TableSizeText(measure.measure()) + ", more than " + std::to_string(kLargeTableFactor) +
                     " times the file's " + Plural(fileBytes, "byte", "bytes"));
-    findings->back().finding.load.rows = static_cast<uint32_t>(measure.rows);
-    findings->back().finding.load.columns = static_cast<uint32_t>(measure.columns);
+    findings->back().finding.load.rows = static_cast<uint32_t>(measure.measure().rows);
+    findings->back().finding.load.columns = static_cast<uint32_t>(measure.measure().columns);
   }
   walk->NoteCarriageReturns();
   walk->NoteRecordWidths();
@@ -654,8 +662,9 @@ std::string SeparatorHint(ZText text, int separatorId) {
   return best.id < 0 ? std::string() : TrySeparator(best.id);
 }
 
-bool ReadAsLoadDoes(const ZText& widePath, std::string* bytes, std::string* reason) {
-  switch (NInspect::ReadFile(widePath, bytes)) {
+bool ReadAsLoadDoes(const ZText& widePath, std::string* bytes, std::string* reason,
+                    const NInspect::ZReadProgress& onRead) {
+  switch (NInspect::ReadFile(widePath, bytes, onRead)) {
     case NInspect::ZReadResult::kDirectory:
       *reason = "it is a directory";
       return false;
@@ -690,16 +699,6 @@ bool LosesText(const ZFinding& finding) {
   }
 }
 
-uint64_t CountPlacesLosingText(const ZText& widePath, int separatorId) {
-  uint64_t places = 0;
-  if (NInspect::CountLostText(widePath, NInspect::SeparatorOf(separatorId), &places)) return places;
-  std::string bytes;
-  std::string reason;
-  if (!ReadAsLoadDoes(widePath, &bytes, &reason)) return 0;
-  const std::vector<ZFinding> findings = CheckBytes(bytes, separatorId);
-  return static_cast<uint64_t>(std::count_if(findings.begin(), findings.end(), LosesText));
-}
-
 std::vector<ZFinding> CheckBytes(const std::string& bytes, int separatorId) {
   std::vector<ZLine> lines;
   NInspect::ZDecoded decoded = NInspect::Decode(bytes, &lines);
@@ -721,9 +720,9 @@ std::vector<ZFinding> CheckBytes(const std::string& bytes, int separatorId) {
   const bool nulUnits = !eightBit && std::find(text.begin(), text.end(), ZChar(0)) != text.end();
   ZSplitWalk walk(text, lines, std::move(carriageReturns), nulUnits, eightBit, &findings);
   walk.PlaceCells(std::move(cellsToPlace));
-  const bool loads = CheckSplit(text, bytes.size(), separatorId, &walk, &findings);
+  const bool loads = CheckSplit(text, bytes.size(), separatorId, nulUnits, &walk, &findings);
   CheckUtf16LineEnds(encoding, lines, loads, &findings);
-  return InFileOrder(std::move(findings), walk.stopPosition(), bytes, encoding, lines);
+  return InFileOrder(std::move(findings), loads ? walk.stopPosition() : text.size(), bytes, encoding, lines);
 }
 
 void PrintFindings(const std::string& file, const std::vector<ZFinding>& findings, std::ostream& out) {
@@ -797,7 +796,7 @@ void PrintFindingsJson(const std::vector<ZFileFindings>& files, std::ostream& ou
       array.push_back(std::move(object));
     }
   }
-  out << array.dump(2) << '\n';
+  out << ShownJson(array.dump(2)) << '\n';
 }
 
 }  // namespace NTool

@@ -114,22 +114,15 @@ std::string TrySeparator(int separatorId);
 std::string SeparatorHint(ZText text, int separatorId);
 
 // Reads the file at `widePath` to its end into `bytes`, opened as Load
-// opens it (a FIFO without a writer reads as empty). Returns false with the
-// reason in `reason` when it cannot, or when Load refuses to read it (a
-// directory, a character device).
-bool ReadAsLoadDoes(const ZText& widePath, std::string* bytes, std::string* reason);
+// opens it (a FIFO without a writer reads as empty), telling `onRead` (when
+// given) how far it is. Returns false with the reason in `reason` when it
+// cannot, or when Load refuses to read it (a directory, a character device).
+bool ReadAsLoadDoes(const ZText& widePath, std::string* bytes, std::string* reason,
+                    const NInspect::ZReadProgress& onRead = nullptr);
 
 // Whether `finding` means a Load loses text: it drops some, stops early or
 // refuses the file.
 bool LosesText(const ZFinding& finding);
-
-// The places where a Load of the file at `path` (`widePath`, the same name
-// in UTF-16) at `separatorId` loses text: the findings of CheckBytes for
-// which LosesText holds. Counted as the file is read, a block at a time, for
-// a fraction of the Load's cost, and from CheckBytes where only the whole
-// text tells. Reads the file more than once, so suits a regular file only;
-// 0 when it cannot be read.
-uint64_t CountPlacesLosingText(const ZText& widePath, int separatorId);
 
 // Prints each finding on one line, "FILE:LINE: byte N, row R, column C: message: "excerpt"",
 // the excerpt made one line by OneLine. Needs UseUtf8Locale.

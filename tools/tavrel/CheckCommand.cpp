@@ -4,6 +4,7 @@
 
 #include "Commands.h"
 #include "Separators.h"
+#include "Text.h"
 
 namespace NTool {
 namespace {
@@ -20,9 +21,13 @@ bool ReadBytes(const std::string& name, const ZText& widePath, std::string* byte
 // Checks `input`: prints its findings to `out`, or adds them to
 // `jsonFindings` when it is not null. Returns its exit status.
 int CheckFile(const ZInput& input, std::vector<ZFileFindings>* jsonFindings, std::ostream& out) {
-  std::string bytes;
-  if (!ReadBytes(input.name, input.widePath, &bytes)) return kTrouble;
-  ZFileFindings found{input.name, CheckBytes(bytes, input.separatorId)};
+  if (!input.read) {
+    std::cerr << "tavrel: cannot check " << input.name << ": " << input.whyNotRead << '\n';
+    return kTrouble;
+  }
+  // JSON names the file as it is: its strings escape what could steer a terminal.
+  const std::string file = input.argument == kStandardStream ? kStandardInputName : input.argument;
+  ZFileFindings found{file, CheckBytes(std::string(input.bytes), input.separatorId)};
   const int status = found.findings.empty() ? kSuccess : kFindings;
   if (jsonFindings) {
     jsonFindings->push_back(std::move(found));
@@ -57,7 +62,7 @@ std::string CheckCommandLine(const std::string& path, int separatorId) {
   if (separatorId != kDefaultSeparatorID) {
     command += std::string("--separator ") + SeparatorOptionName(separatorId) + " ";
   }
-  return command + path;
+  return command + Shown(path);
 }
 
 std::unique_ptr<std::vector<ZFinding>> CheckLoadedFile(const std::string& path, const ZText& widePath,

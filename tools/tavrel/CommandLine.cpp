@@ -3,11 +3,13 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <utility>
 
 #include "Check.h"
 #include "Diagnosis.h"
 #include "Input.h"
+#include "Text.h"
 
 namespace NTool {
 namespace {
@@ -200,7 +202,10 @@ bool ReadCommandLine(int argc, char** argv, std::ostream& out, ZRequest* request
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& error) {
-    *exitStatus = app.exit(error, out, std::cerr) == 0 ? kSuccess : kTrouble;
+    // The messages may quote the command line's words, which are shown.
+    std::ostringstream messages;
+    *exitStatus = app.exit(error, out, messages) == 0 ? kSuccess : kTrouble;
+    std::cerr << ShownLines(messages.str());
     return false;
   }
   for (const auto& command : commands) {
@@ -214,12 +219,12 @@ bool AcceptOutputName(ZRequest* request) {
   const std::string& output = request->output;
   if (output == kStandardStream) return true;
   if (!NInspect::Utf16FromUtf8(output, &request->wideOutput)) {
-    std::cerr << "tavrel: cannot write " << output << ": its name is not UTF-8\n";
+    std::cerr << "tavrel: cannot write " << Shown(output) << ": its name is not UTF-8\n";
     return false;
   }
   const std::string reason = WhyNotAFileName(output, request->wideOutput);
   if (reason.empty()) return true;
-  std::cerr << "tavrel: cannot write " << output << ": " << reason << '\n';
+  std::cerr << "tavrel: cannot write " << Shown(output) << ": " << reason << '\n';
   return false;
 }
 

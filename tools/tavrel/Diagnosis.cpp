@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Text.h"
+
 namespace NTool {
 namespace {
 
@@ -59,7 +61,7 @@ std::string WhyRefused(const ZText& widePath, ZChar separator, bool libraryCompl
     default:
       break;
   }
-  if (libraryComplained) return kLibraryRefused;
+  if (libraryComplained) return WhyRefusedLogged();
   switch (outcome.failure) {
     case ZLoadFailure::kWiderRecord:
       return WiderRecord(outcome.row, measure.columns);
@@ -80,13 +82,7 @@ std::string WhyRefused(const ZText& widePath, ZChar separator, bool libraryCompl
   }
 }
 
-std::string WhyRefusedUnread(ZCSVTable& table, bool libraryComplained) {
-  if (libraryComplained) return kLibraryRefused;
-  // A refused Load leaves the table empty except when a record was wider
-  // than the first: then it stops in the row of that record.
-  if (!table.IsEmpty()) return WiderRecord(table.MaxRows() - 1, table.MaxColumns());
-  return kNoText;
-}
+std::string WhyRefusedLogged() { return kLibraryRefused; }
 
 std::string WhyNotSaved(const NInspect::ZSaveOutcome& outcome) {
   // A copy in place that failed part way: the new file beside it holds the table.
@@ -106,7 +102,7 @@ std::string WhyNotAFileName(const std::string& output, const ZText& wideOutput) 
   // A device or a FIFO is not written at all: Save appends ".csv" to its name.
   const ZText saved = NInspect::SavedName(wideOutput);
   if (!S_ISREG(status.st_mode) && saved != wideOutput) {
-    return "Save would write " + NInspect::Utf8Of(saved.data(), saved.size()) +
+    return "Save would write " + Shown(NInspect::Utf8Of(saved.data(), saved.size())) +
            " instead, since the name does not end in .csv";
   }
   return std::string();

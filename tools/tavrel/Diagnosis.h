@@ -19,9 +19,9 @@ namespace NTool {
 // file again, so not for a file that can be read once only (a FIFO).
 std::string WhyRefused(const ZText& widePath, ZChar separator, bool libraryComplained);
 
-// Why the Load of a file that can be read once only failed, told from what
-// the refused Load left in `table` without reading the file again.
-std::string WhyRefusedUnread(ZCSVTable& table, bool libraryComplained);
+// Why a Load of bytes that reached the library failed, where the refused
+// Load logged a message, which says more.
+std::string WhyRefusedLogged();
 
 // Why a save failed, from what NInspect::SaveTable reported.
 std::string WhyNotSaved(const NInspect::ZSaveOutcome& outcome);

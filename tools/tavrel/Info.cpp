@@ -43,18 +43,16 @@ const char* EncodingName(NInspect::ZEncoding encoding) {
   }
 }
 
-// How the library decodes the input: the encoding Load chose and
-// why, the line ends it found, each kind with its count, and the separator
-// check would suggest. Only a regular file (or standard input's copy) is read
-// again.
-void PrintDecoding(const ZInput& input, std::ostream& out) {
-  std::string bytes;
-  std::string reason;
-  if (!IsRegularFile(input.path) || !ReadAsLoadDoes(input.widePath, &bytes, &reason)) return;
-  std::vector<NInspect::ZLine> lines;
-  NInspect::ZDecoded decoded = NInspect::Decode(bytes, &lines);
-  out << "encoding: " << EncodingName(decoded.encoding)
-      << (decoded.start != 0 ? " (byte-order mark)" : " (no byte-order mark)") << '\n';
+// How the library decodes the input, as `survey` and the `lines` it read
+// tell: the encoding Load chose and why, the line ends it found, each kind
+// with its count, and the separator check would suggest where the records
+// are ragged.
+void PrintDecoding(const ZInput& input, const NInspect::ZSurvey& survey,
+                   const std::vector<NInspect::ZLine>& lines, std::ostream& out) {
+  // Only a byte-order mark makes a file other than Windows-1252.
+  out << "encoding: " << EncodingName(survey.encoding)
+      << (survey.encoding != NInspect::ZEncoding::kANSI ? " (byte-order mark)" : " (no byte-order mark)")
+      << '\n';
   uint64_t crLf = 0, lf = 0, cr = 0;
   for (const NInspect::ZLine& line : lines) {
     crLf += line.end == NInspect::ZLineEnd::kCarriageReturnLineFeed;
@@ -68,29 +66,29 @@ void PrintDecoding(const ZInput& input, std::ostream& out) {
       ends += (ends.empty() ? "" : ", ") + std::string(kind.first) + " " + std::to_string(kind.second);
   }
   out << "line ends: " << (ends.empty() ? "none" : ends) << '\n';
-  const std::string hint = SeparatorHint(std::move(decoded.text), input.separatorId);
+  if (survey.steady) return;
+  const std::string hint = SeparatorHint(NInspect::Decode(std::string(input.bytes)).text, input.separatorId);
   if (!hint.empty()) out << "hint: " << hint << '\n';
 }
 
 }  // namespace
 
 int Info(const ZInput& input, const ZLoggingToStandardError& logging, std::ostream& out) {
-  NInspect::ZTableMeasure measure;
-  uint64_t fileBytes = 0;
+  std::vector<NInspect::ZLine> lines;
+  const NInspect::ZSurvey survey = SurveyInput(input, &lines);
   // The shape goes out before the Load, which may take long.
-  const bool shapePrinted = MeasureBeforeLoad(input, &measure, &fileBytes);
-  if (shapePrinted) {
-    PrintShape(measure, out);
+  if (survey.measured) {
+    PrintShape(survey.measure, out);
     out.flush();
   }
   {
-    // Let go before the file is decoded again.
+    // Let go before the text may be decoded again for the hint.
     ZCSVTable table;
     if (!LoadTable(input, logging, table)) return kTrouble;
-    NoteDroppedText(input);
-    PrintLoadedTable(table, shapePrinted, out);
+    NoteDroppedText(input, survey);
+    PrintLoadedTable(table, survey.measured, out);
   }
-  PrintDecoding(input, out);
+  PrintDecoding(input, survey, lines, out);
   return kSuccess;
 }
 

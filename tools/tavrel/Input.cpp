@@ -1,57 +1,68 @@
 #include "Input.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <iostream>
 #include <vector>
 
 #include "Check.h"
 #include "Tavrel/Inspect.h"
+#include "Text.h"
 
 namespace NTool {
 namespace {
 
-const char kStandardInputName[] = "standard input";
+using ZClock = std::chrono::steady_clock;
 
-// Writes the `size` bytes at `bytes` to `descriptor`. Returns false, errno
-// set, when a write fails.
-bool WriteAll(int descriptor, const char* bytes, size_t size) {
-  while (size > 0) {
-    const ssize_t written = write(descriptor, bytes, size);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes += written;
-    size -= static_cast<size_t>(written);
-  }
-  return true;
+// How long reading goes on before its progress is shown, and how often the
+// line is drawn again after that.
+const ZClock::duration kQuietReading = std::chrono::seconds(1);
+const ZClock::duration kRedrawEvery = std::chrono::milliseconds(100);
+
+// Maps `path` into `mapped` when it names a regular file that opens.
+bool MapRegularFile(const std::string& path, ZMappedFile* mapped) {
+  // Without waiting for a writer, as Load opens a FIFO: one is no regular file.
+  const int descriptor = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  struct stat status;
+  const bool done = fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && mapped->Map(descriptor);
+  close(descriptor);
+  return done;
 }
 
-std::string WhyNotCopied() {
-  return std::string("its temporary copy cannot be written: ") + std::strerror(errno);
-}
-
-// For --separator auto: finds the separator of `input` and says which. A
-// FIFO, which the search reads to its end, is copied so that the command
-// can read it again. A file that cannot be read keeps the default separator:
-// the command says why it cannot be read.
-bool FindSeparator(const char* verb, ZInput* input) {
-  std::string bytes;
-  std::string reason;
-  const bool readsOnce = ReadsOnce(input->path);
-  if (!ReadAsLoadDoes(input->widePath, &bytes, &reason)) return true;
-  if (readsOnce) {
-    if (!input->copy.Create("", &reason) || !input->copy.Write(bytes, &reason)) {
-      std::cerr << "tavrel: cannot " << verb << " " << input->name << ": " << reason << '\n';
+// Reads standard input to its end into `bytes`. Returns false with the
+// reason in `reason` when a read fails.
+bool ReadStandardInput(std::string* bytes, std::string* reason, ZProgressLine* progress) {
+  struct stat status;
+  const uint64_t size = fstat(STDIN_FILENO, &status) == 0 && S_ISREG(status.st_mode)
+                            ? static_cast<uint64_t>(status.st_size)
+                            : 0;
+  bytes->reserve(size);
+  std::vector<char> block(1 << 16);
+  for (;;) {
+    const ssize_t count = read(STDIN_FILENO, block.data(), block.size());
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) {
+      *reason = std::string("it cannot be read: ") + std::strerror(errno);
       return false;
     }
-    input->path = input->copy.path();
-    NInspect::Utf16FromUtf8(input->path, &input->widePath);
+    if (count == 0) return true;
+    bytes->append(block.data(), static_cast<size_t>(count));
+    progress->Update(bytes->size(), size);
   }
-  const int separatorId = SteadySeparator(bytes);
+}
+
+// For --separator auto: finds the separator of `input`, which was read, and
+// says which.
+bool FindSeparator(ZInput* input) {
+  const int separatorId = SteadySeparator(std::string(input->bytes));
   if (separatorId < 0) {
     std::cerr << "tavrel: " << input->name
               << ": no separator gives every record the same number of fields, two or more; give one with "
@@ -65,79 +76,78 @@ bool FindSeparator(const char* verb, ZInput* input) {
 
 }  // namespace
 
+ZProgressLine::ZProgressLine(const std::string& name)
+    : mName(name), mTerminal(isatty(STDERR_FILENO) == 1), mStart(ZClock::now()) {}
+
+ZProgressLine::~ZProgressLine() {
+  if (mDrawn) std::cerr << "\r\033[K" << std::flush;
+}
+
+void ZProgressLine::Update(uint64_t read, uint64_t size) {
+  if (!mTerminal) return;
+  const ZClock::time_point now = ZClock::now();
+  if (now - mStart < kQuietReading || (mDrawn && now - mDrawnAt < kRedrawEvery)) return;
+  std::cerr << "\rtavrel: reading " << mName << ": " << read;
+  if (size > 0) {
+    std::cerr << " of " << size << " bytes (" << read * 100 / size << " %)";
+  } else {
+    std::cerr << " bytes";
+  }
+  std::cerr << "\033[K" << std::flush;
+  mDrawn = true;
+  mDrawnAt = now;
+}
+
+ZMappedFile::~ZMappedFile() {
+  if (!mBytes.empty()) munmap(const_cast<char*>(mBytes.data()), mBytes.size());
+}
+
+bool ZMappedFile::Map(int descriptor) {
+  struct stat status;
+  if (fstat(descriptor, &status) != 0) return false;
+  const size_t size = static_cast<size_t>(status.st_size);
+  if (size == 0) return true;
+  void* const bytes = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0);
+  if (bytes == MAP_FAILED) return false;
+  mBytes = std::string_view(static_cast<const char*>(bytes), size);
+  return true;
+}
+
 bool IsRegularFile(const std::string& path) {
   struct stat status;
   return stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-bool ReadsOnce(const std::string& path) {
-  struct stat status;
-  return stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
-}
-
-ZTemporaryFile::~ZTemporaryFile() {
-  if (mDescriptor < 0) return;
-  close(mDescriptor);
-  unlink(mPath.c_str());
-}
-
-bool ZTemporaryFile::Create(const char* suffix, std::string* reason) {
-  const char* directory = std::getenv("TMPDIR");
-  std::string name = std::string(directory && *directory ? directory : "/tmp") + "/tavrel-XXXXXX" + suffix;
-  std::vector<char> buffer(name.begin(), name.end());
-  buffer.push_back('\0');
-  const int descriptor = mkstemps(buffer.data(), static_cast<int>(std::strlen(suffix)));
-  if (descriptor < 0) {
-    *reason = std::string("a temporary file cannot be made: ") + std::strerror(errno);
-    return false;
-  }
-  mDescriptor = descriptor;
-  mPath = buffer.data();
-  return true;
-}
-
-bool ZTemporaryFile::CopyFrom(int from, std::string* reason) {
-  std::vector<char> block(1 << 16);
-  for (;;) {
-    const ssize_t count = read(from, block.data(), block.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) {
-      *reason = std::string("it cannot be read: ") + std::strerror(errno);
-      return false;
-    }
-    if (count == 0) return true;
-    if (!WriteAll(mDescriptor, block.data(), static_cast<size_t>(count))) {
-      *reason = WhyNotCopied();
-      return false;
-    }
-  }
-}
-
-bool ZTemporaryFile::Write(const std::string& bytes, std::string* reason) {
-  if (WriteAll(mDescriptor, bytes.data(), bytes.size())) return true;
-  *reason = WhyNotCopied();
-  return false;
-}
-
 bool OpenInput(const std::string& argument, int separatorId, const char* verb, ZInput* input) {
   input->argument = argument;
   input->separatorId = separatorId == kAutoSeparator ? kDefaultSeparatorID : separatorId;
-  if (argument == kStandardStream) {
-    input->name = kStandardInputName;
-    std::string reason;
-    if (!input->copy.Create("", &reason) || !input->copy.CopyFrom(STDIN_FILENO, &reason)) {
-      std::cerr << "tavrel: cannot " << verb << " " << input->name << ": " << reason << '\n';
+  const bool standardInput = argument == kStandardStream;
+  input->name = standardInput ? kStandardInputName : Shown(argument);
+  ZProgressLine progress(input->name);
+  const auto onRead = [&progress](uint64_t read, uint64_t size) { progress.Update(read, size); };
+  if (standardInput) {
+    if (!ReadStandardInput(&input->kept, &input->whyNotRead, &progress)) {
+      std::cerr << "tavrel: cannot " << verb << " " << input->name << ": " << input->whyNotRead << '\n';
       return false;
     }
-    input->path = input->copy.path();
+    input->read = true;
+    input->bytes = input->kept;
   } else {
-    input->name = input->path = argument;
+    if (!NInspect::Utf16FromUtf8(argument, &input->widePath)) {
+      std::cerr << "tavrel: cannot " << verb << " " << input->name << ": its name is not UTF-8\n";
+      return false;
+    }
+    // Anything but a regular file is read to its end, opened as Load opens it.
+    if (MapRegularFile(argument, &input->mapped)) {
+      input->read = true;
+      input->bytes = input->mapped.bytes();
+    } else {
+      input->read = ReadAsLoadDoes(input->widePath, &input->kept, &input->whyNotRead, onRead);
+      input->bytes = input->kept;
+    }
   }
-  if (!NInspect::Utf16FromUtf8(input->path, &input->widePath)) {
-    std::cerr << "tavrel: cannot " << verb << " " << input->name << ": its name is not UTF-8\n";
-    return false;
-  }
-  return separatorId != kAutoSeparator || FindSeparator(verb, input);
+  // A file that cannot be read keeps the default separator: the command says why.
+  return separatorId != kAutoSeparator || !input->read || FindSeparator(input);
 }
 
 }  // namespace NTool

@@ -1,14 +1,18 @@
 // The files the tavrel tool reads, as its command line names them: a path,
-// or `-` for standard input, which is copied to a temporary file first so
-// that it can be measured and read again like any regular file; and the
-// separator each is split at, found in the file with --separator auto.
+// or `-` for standard input. Each is opened once and read once: a regular
+// file mapped into memory, anything else read to its end; every command
+// takes all it needs from those bytes. With --separator auto, the separator
+// each is split at is found in them.
 
 #ifndef TAVREL_TOOLS_TAVREL_INPUT_H_
 #define TAVREL_TOOLS_TAVREL_INPUT_H_
 
 #include <Tavrel/Tavrel.h>
 
+#include <chrono>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "Separators.h"
 
@@ -18,60 +22,74 @@ namespace NTool {
 // output) on the command line.
 const char kStandardStream[] = "-";
 
+// What messages call standard input.
+const char kStandardInputName[] = "standard input";
+
 // Whether `path` names a regular file, symbolic links followed.
 bool IsRegularFile(const std::string& path);
 
-// Whether `path` names a FIFO, which gives what it holds to one read only.
-bool ReadsOnce(const std::string& path);
-
-// A file of its own in the temporary directory ($TMPDIR, else /tmp), removed
-// when this goes away.
-class ZTemporaryFile {
+// The progress of reading a file, shown on standard error when it is a
+// terminal and the reading has gone on for about a second: one line, drawn
+// again as the bytes come, and erased when this goes away.
+class ZProgressLine {
  public:
-  ZTemporaryFile() = default;
-  ~ZTemporaryFile();
-  ZTemporaryFile(const ZTemporaryFile&) = delete;
-  ZTemporaryFile& operator=(const ZTemporaryFile&) = delete;
+  explicit ZProgressLine(const std::string& name);
+  ~ZProgressLine();
+  ZProgressLine(const ZProgressLine&) = delete;
+  ZProgressLine& operator=(const ZProgressLine&) = delete;
 
-  // Creates the file, empty, its name ending in `suffix`. Returns false with
-  // the system's reason in `reason` when it cannot.
-  bool Create(const char* suffix, std::string* reason);
-
-  // Copies what the descriptor `from` reads, to its end, into the file, which
-  // must have been created. Returns false with the reason in `reason` when a
-  // read or a write fails.
-  bool CopyFrom(int from, std::string* reason);
-
-  // Writes `bytes` into the file, which must have been created. Returns
-  // false with the system's reason in `reason` when it cannot.
-  bool Write(const std::string& bytes, std::string* reason);
-
-  // The file's name; empty before Create.
-  const std::string& path() const { return mPath; }
+  // `read` bytes of `size` (0 where the file has no size, as a pipe).
+  void Update(uint64_t read, uint64_t size);
 
  private:
-  std::string mPath;
-  int mDescriptor = -1;
+  const std::string mName;
+  const bool mTerminal;
+  const std::chrono::steady_clock::time_point mStart;
+  std::chrono::steady_clock::time_point mDrawnAt;
+  bool mDrawn = false;
+};
+
+// A regular file's bytes mapped into memory, read-only, for as long as this
+// lives.
+class ZMappedFile {
+ public:
+  ZMappedFile() = default;
+  ~ZMappedFile();
+  ZMappedFile(const ZMappedFile&) = delete;
+  ZMappedFile& operator=(const ZMappedFile&) = delete;
+
+  // Maps the regular file open at `descriptor`, which stays the caller's.
+  // False, errno set, when it cannot.
+  bool Map(int descriptor);
+
+  std::string_view bytes() const { return mBytes; }
+
+ private:
+  std::string_view mBytes;
 };
 
 // A file a command reads.
 struct ZInput {
-  std::string argument;  // as the command line gives it: a path, or "-"
-  std::string name;      // as messages name it: the path, or "standard input"
-  std::string path;      // what is read: the path, or a temporary copy
-  ZText widePath;        // `path` in UTF-16
-  int separatorId = 0;   // the separator to split it at, never kAutoSeparator
-  ZTemporaryFile copy;   // behind `path`: standard input, or a FIFO read to find its separator
+  std::string argument;    // as the command line gives it: a path, or "-"
+  std::string name;        // as messages name it: the path as Shown, or "standard input"
+  ZText widePath;          // the path in UTF-16; empty for standard input
+  int separatorId = 0;     // the separator to split it at, never kAutoSeparator
+  bool read = false;       // `bytes` holds all the file holds
+  std::string_view bytes;  // `mapped`'s, or `kept`
+  ZMappedFile mapped;      // a regular file
+  std::string kept;        // what was read of anything else
+  std::string whyNotRead;  // where it was not read: why, in the words of a message
 };
 
 // Fills `input` for the command line's `argument` and `separatorId`, its
-// name first, so that an exception can name it: copies
-// standard input, checks that the name is UTF-8, and with kAutoSeparator
-// finds the separator and says which on standard error. A file that cannot
-// be read is left to the command, which says why at the default separator.
-// Returns false, having said why on standard error in the words of `verb`
-// ("load", "check"), when the file cannot be used: standard input that could
-// not be copied, a name that is not UTF-8, no separator found.
+// name first, so that an exception can name it: checks that the name is
+// UTF-8, reads the file to its end as Load opens it (on a terminal showing
+// how far it is once that takes a second), and with kAutoSeparator finds the
+// separator and says which on standard error. A path that cannot be read is
+// left to the command, which says why (`whyNotRead`) at the default
+// separator. Returns false, having said why on standard error in the words
+// of `verb` ("load", "check"), when the file cannot be used: standard input
+// that could not be read, a name that is not UTF-8, no separator found.
 bool OpenInput(const std::string& argument, int separatorId, const char* verb, ZInput* input);
 
 }  // namespace NTool

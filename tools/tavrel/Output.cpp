@@ -182,7 +182,7 @@ void PrintJson(ZCSVTable& table, const ZSelection& selection, std::ostream& out)
       const ZChar* cell = table.Get(row, column);
       cells.push_back(NInspect::Utf8Of(cell, std::char_traits<ZChar>::length(cell)));
     }
-    out << (row == 0 ? "\n  " : ",\n  ") << cells.dump();
+    out << (row == 0 ? "\n  " : ",\n  ") << ShownJson(cells.dump());
   }
   out << (rows > 0 ? "\n]\n" : "]\n");
 }

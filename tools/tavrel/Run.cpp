@@ -44,7 +44,8 @@ int RunGuarded(const ZInput& input, ZCommand command, const ZLoggingToStandardEr
                                         : "memory ran out")
               << '\n';
   } catch (const std::exception& error) {
-    std::cerr << "tavrel: cannot " << Verb(command) << " " << input.name << ": " << error.what() << '\n';
+    std::cerr << "tavrel: cannot " << Verb(command) << " " << input.name << ": " << Shown(error.what())
+              << '\n';
   }
   return kTrouble;
 }

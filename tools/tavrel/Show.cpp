@@ -43,10 +43,11 @@ int ShowTable(ZCSVTable& table, const ZRequest& request, const ZInput& input, st
 
 int Show(const ZRequest& request, const ZInput& input, const ZLoggingToStandardError& logging,
          std::ostream& out) {
-  if (!AcceptTableSize(input, request.force)) return kTrouble;
+  const NInspect::ZSurvey survey = SurveyInput(input);
+  if (!AcceptTableSize(input, survey, request.force)) return kTrouble;
   ZCSVTable table;
   if (!LoadTable(input, logging, table)) return kTrouble;
-  NoteDroppedText(input);
+  NoteDroppedText(input, survey);
   return ShowTable(table, request, input, out);
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Input.h"
 #include "Tavrel/Inspect.h"
@@ -31,23 +32,26 @@ class ZLoggingToStandardError {
   bool mMessageSeen = false;
 };
 
-// The measure of the table a Load of `input` builds, taken before it is
-// built; false for anything but a regular file (a pipe cannot be read twice)
-// and where Load builds no table. `fileBytes` gets the file's size.
-bool MeasureBeforeLoad(const ZInput& input, NInspect::ZTableMeasure* measure, uint64_t* fileBytes);
+// What a Load of `input` builds and loses, from one pass over the bytes it
+// was read into (NInspect::Survey); with `lines`, the lines Load reads. A
+// file that was not read measures nothing.
+NInspect::ZSurvey SurveyInput(const ZInput& input, std::vector<NInspect::ZLine>* lines = nullptr);
 
-// show and convert: false, having said why, when `input` would load into a
-// large table (IsLargeTable) and `force` (--force) is not given.
-bool AcceptTableSize(const ZInput& input, bool force);
+// show and convert: false, having said why, when `survey` finds that
+// `input` loads into a large table (IsLargeTable) and `force` (--force) is
+// not given.
+bool AcceptTableSize(const ZInput& input, const NInspect::ZSurvey& survey, bool force);
 
-// Loads `input` into `table` at its separator. On failure tells the user why
-// and returns false.
+// Loads `input` into `table` at its separator: the bytes it was read into,
+// through a pipe (on a terminal showing how far the Load has read once that
+// takes a second), or where it could not be read, its path, so that Load
+// meets what stopped the reading. On failure tells the user why and returns
+// false.
 bool LoadTable(const ZInput& input, const ZLoggingToStandardError& logging, ZCSVTable& table);
 
-// show and info: one line on standard error when the Load just made of
-// `input` dropped text, which check shows in full. Only a regular file is
-// read again.
-void NoteDroppedText(const ZInput& input);
+// show and info: one line on standard error when the Load of `input`, which
+// `survey` surveyed, dropped text, which check shows in full.
+void NoteDroppedText(const ZInput& input, const NInspect::ZSurvey& survey);
 
 }  // namespace NTool
 
