@@ -215,6 +215,7 @@ ZText SavedName(const ZText& path);
 
 using NFile::ZSaveFailure;
 using NFile::ZSaveOutcome;
+using NFile::ZSaveWay;
 
 // A table as its host reads it: its rows and columns, and the text of the
 // cell at a row and column, from 0.

@@ -134,6 +134,11 @@ int SaveToFile(ZCSVTable& table, const ZRequest& request, std::ostream& out) {
     return kTrouble;
   }
   out << saved.name << ": " << table.MaxRows() << " rows, " << table.MaxColumns() << " columns\n";
+  // Windows: another program held the file, so Save wrote it in place rather than replacing it.
+  if (outcome.way == NInspect::ZSaveWay::kCopiedInPlace) {
+    std::cerr << "tavrel: " << saved.name
+              << ": another program holds it open: written in place, not replaced\n";
+  }
   WarnUnlessReadsBack(table, saved);
   return kSuccess;
 }

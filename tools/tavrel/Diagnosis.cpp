@@ -86,7 +86,8 @@ std::string WhyRefusedLogged() { return kLibraryRefused; }
 
 std::string WhyNotSaved(const NInspect::ZSaveOutcome& outcome) {
   // A copy in place that failed part way: the new file beside it holds the table.
-  if (!outcome.kept.empty()) return WhyStepFailed(outcome) + "; the whole table is kept in " + outcome.kept;
+  if (!outcome.kept.empty())
+    return WhyStepFailed(outcome) + "; the whole table is kept in " + Shown(outcome.kept);
   return WhyStepFailed(outcome);
 }
 
