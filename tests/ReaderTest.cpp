@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <ios>
+#include <random>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -93,6 +94,46 @@ TEST(ReaderTest, LinesEndAtLfWithCrLfAndNulHandled) {
     std::string lines;
     NReader::CollectLines(in, [&](const char* bytes, size_t size) { lines.append(bytes, size); });
     EXPECT_TRUE(lines == c.lines) << Hex(c.bytes.substr(0, 64));
+  }
+}
+
+// The lines CollectLines hands on, made one line at a time: each line ends
+// at LF, loses a CR just before it (one the end of the file ends keeps it),
+// and is cut at its first NUL.
+std::string LinesOneByOne(const std::string& bytes) {
+  std::string lines;
+  for (size_t start = 0; start < bytes.size();) {
+    size_t end = bytes.find('\n', start);
+    const bool lineFeed = end != std::string::npos;
+    if (!lineFeed) end = bytes.size();
+    std::string line = bytes.substr(start, end - start);
+    if (lineFeed && !line.empty() && line.back() == '\r') line.pop_back();
+    lines += line.substr(0, line.find('\0')) + '\n';
+    start = end + 1;
+  }
+  return lines;
+}
+
+// Lines short and far longer than a read block, cut at NULs anywhere, with
+// CRs anywhere: wherever the blocks fall, CollectLines hands on what a
+// reading one line at a time makes of them.
+TEST(ReaderTest, LinesCutAtNulsAgreeWithOneLineAtATime) {
+  std::mt19937 random(20261215);
+  for (int file = 0; file < 12; ++file) {
+    std::string bytes;
+    while (bytes.size() < 3 * NReader::kReadBlock) {
+      const size_t length = random() % 2 ? random() % 40 : random() % (NReader::kReadBlock + 1000);
+      std::string line(length, 'a');
+      if (length > 0 && random() % 2) line[random() % length] = '\0';
+      if (length > 0 && random() % 3 == 0) line[random() % length] = '\r';
+      if (length > 0 && random() % 3 == 0) line.back() = '\r';
+      bytes += line + '\n';
+    }
+    if (file % 2) bytes.pop_back();  // a last line without LF
+    std::istringstream in(bytes);
+    std::string lines;
+    NReader::CollectLines(in, [&](const char* block, size_t size) { lines.append(block, size); });
+    EXPECT_TRUE(lines == LinesOneByOne(bytes)) << "file " << file;
   }
 }
 
