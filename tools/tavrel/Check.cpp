@@ -621,6 +621,7 @@ std::vector<ZFinding> InFileOrder(std::vector<ZPlacedFinding> findings, size_t s
     return (a.position == kNoPlace ? 0 : a.position + 1) < (b.position == kNoPlace ? 0 : b.position + 1);
   });
   std::vector<ZFinding> out;
+  out.reserve(findings.size());
   NInspect::ZByteMap byteMap(bytes, encoding, lines);
   for (ZPlacedFinding& placed : findings) {
     if (placed.position != kNoPlace) {
