@@ -107,6 +107,10 @@ ZSteadySeparator FindSteadySeparator(const ZText& text, int exceptId);
 // "try --separator X".
 std::string TrySeparator(int separatorId);
 
+// What the notes on dropped text tell the user to run: the command line that
+// shows the findings for `path` split at `separatorId`.
+std::string CheckCommandLine(const std::string& path, int separatorId);
+
 // info's hint for a file's text as NInspect::Decode gives it, read at
 // `separatorId`: TrySeparator with the separator FindSteadySeparator names
 // when the records have different numbers of fields; empty where they do

@@ -3,8 +3,7 @@
 #include <utility>
 
 #include "Commands.h"
-#include "Separators.h"
-#include "Text.h"
+#include "Guard.h"
 
 namespace NTool {
 namespace {
@@ -55,14 +54,6 @@ int Check(const ZRequest& request, const ZLoggingToStandardError& logging, std::
   }
   if (request.json) PrintFindingsJson(jsonFindings, out);
   return status;
-}
-
-std::string CheckCommandLine(const std::string& path, int separatorId) {
-  std::string command = "tavrel check ";
-  if (separatorId != kDefaultSeparatorID) {
-    command += std::string("--separator ") + SeparatorOptionName(separatorId) + " ";
-  }
-  return command + Shown(path);
 }
 
 std::unique_ptr<std::vector<ZFinding>> CheckLoadedFile(const std::string& path, const ZText& widePath,

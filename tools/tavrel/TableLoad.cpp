@@ -11,7 +11,6 @@
 #include <thread>
 
 #include "Check.h"
-#include "Commands.h"
 #include "Diagnosis.h"
 #include "Text.h"
 

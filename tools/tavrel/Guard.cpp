@@ -1,0 +1,29 @@
+#include "Guard.h"
+
+#include <exception>
+#include <iostream>
+#include <new>
+
+#include "Text.h"
+
+namespace NTool {
+
+int RunGuarded(const ZInput& input, ZCommand command, const ZLoggingToStandardError& logging,
+               const std::function<int()>& work) {
+  try {
+    return work();
+  } catch (const std::bad_alloc&) {
+    // Load refuses a table the process could never hold before building it,
+    // and says so in the log; else memory ran out on the way.
+    std::cerr << "tavrel: cannot " << Verb(command) << " " << input.name << ": "
+              << (logging.messageSeen() ? "its table takes more memory than this process can obtain"
+                                        : "memory ran out")
+              << '\n';
+  } catch (const std::exception& error) {
+    std::cerr << "tavrel: cannot " << Verb(command) << " " << input.name << ": " << Shown(error.what())
+              << '\n';
+  }
+  return kTrouble;
+}
+
+}  // namespace NTool
