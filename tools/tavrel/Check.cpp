@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "LargeTable.h"
 #include "Separators.h"
 #include "Tavrel/Inspect.h"
 #include "Text.h"

@@ -6,9 +6,9 @@
 #include <sstream>
 #include <utility>
 
-#include "Check.h"
 #include "Diagnosis.h"
 #include "Input.h"
+#include "LargeTable.h"
 #include "Text.h"
 
 namespace NTool {

@@ -12,6 +12,7 @@
 
 #include "Check.h"
 #include "Diagnosis.h"
+#include "LargeTable.h"
 #include "Text.h"
 
 namespace NTool {
