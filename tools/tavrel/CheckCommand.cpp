@@ -1,8 +1,8 @@
 #include <algorithm>
-#include <iostream>
 #include <utility>
 
 #include "Commands.h"
+#include "Failure.h"
 #include "Guard.h"
 
 namespace NTool {
@@ -13,7 +13,7 @@ namespace {
 bool ReadBytes(const std::string& name, const ZText& widePath, std::string* bytes) {
   std::string reason;
   if (ReadAsLoadDoes(widePath, bytes, &reason)) return true;
-  std::cerr << "tavrel: cannot check " << name << ": " << reason << '\n';
+  SayCannot("check", name, reason);
   return false;
 }
 
@@ -21,7 +21,7 @@ bool ReadBytes(const std::string& name, const ZText& widePath, std::string* byte
 // `jsonFindings` when it is not null. Returns its exit status.
 int CheckFile(const ZInput& input, std::vector<ZFileFindings>* jsonFindings, std::ostream& out) {
   if (!input.read) {
-    std::cerr << "tavrel: cannot check " << input.name << ": " << input.whyNotRead << '\n';
+    SayCannot("check", input.name, input.whyNotRead);
     return kTrouble;
   }
   // JSON names the file as it is: its strings escape what could steer a terminal.

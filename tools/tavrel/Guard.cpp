@@ -1,9 +1,9 @@
 #include "Guard.h"
 
 #include <exception>
-#include <iostream>
 #include <new>
 
+#include "Failure.h"
 #include "Text.h"
 
 namespace NTool {
@@ -15,13 +15,11 @@ int RunGuarded(const ZInput& input, ZCommand command, const ZLoggingToStandardEr
   } catch (const std::bad_alloc&) {
     // Load refuses a table the process could never hold before building it,
     // and says so in the log; else memory ran out on the way.
-    std::cerr << "tavrel: cannot " << Verb(command) << " " << input.name << ": "
-              << (logging.messageSeen() ? "its table takes more memory than this process can obtain"
-                                        : "memory ran out")
-              << '\n';
+    SayCannot(Verb(command), input.name,
+              logging.messageSeen() ? "its table takes more memory than this process can obtain"
+                                    : "memory ran out");
   } catch (const std::exception& error) {
-    std::cerr << "tavrel: cannot " << Verb(command) << " " << input.name << ": " << Shown(error.what())
-              << '\n';
+    SayCannot(Verb(command), input.name, Shown(error.what()));
   }
   return kTrouble;
 }
