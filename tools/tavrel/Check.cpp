@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "LargeTable.h"
 #include "Separators.h"
 #include "Tavrel/Inspect.h"
 #include "Text.h"
@@ -655,6 +656,14 @@ ZSteadySeparator FindSteadySeparator(const ZText& text, int exceptId) {
 }
 
 std::string TrySeparator(int separatorId) { return "try --separator " + SeparatorOptionName(separatorId); }
+
+std::string CheckCommandLine(const std::string& path, int separatorId) {
+  std::string command = "tavrel check ";
+  if (separatorId != kDefaultSeparatorID) {
+    command += std::string("--separator ") + SeparatorOptionName(separatorId) + " ";
+  }
+  return command + Shown(path);
+}
 
 std::string SeparatorHint(ZText text, int separatorId) {
   EndWithLineFeed(&text);

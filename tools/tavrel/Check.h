@@ -25,21 +25,13 @@ enum class ZFindingKind {
   kUtf16LineFeeds,   // UTF-16 lines ended by LF alone: the file loads as one row
   kOtherSeparator,   // single fields or ragged records, where another separator gives steady ones
   kCrLineEnds,       // 8-bit lines ended by CR alone: the records run together into one row
-  kLargeTable,       // a table that takes more than kLargeTableFactor times the file's size in memory
+  kLargeTable,       // a table that takes more than kLargeTableFactor (LargeTable.h) times the file's size in
+                     // memory
   kLoneCr,  // an 8-bit CR without LF in an unquoted field: Load keeps it, other readers end the record
   kCrLfInQuotedField,  // an 8-bit quoted field holding CR LF: Load keeps only the LF
   kShortRecords,       // records of fewer fields than the first: Load pads them with empty cells
   kBlankLines,         // blank lines: Load makes each a row of empty cells
 };
-
-// A table that takes more than this many times its file's size in memory is
-// large: check reports it, and show and convert load it only when forced.
-const uint64_t kLargeTableFactor = 100;
-
-// Whether a table of `tableBytes` in memory is large for a file of `fileBytes`.
-inline bool IsLargeTable(uint64_t tableBytes, uint64_t fileBytes) {
-  return tableBytes > kLargeTableFactor * fileBytes;
-}
 
 // "R rows of C columns, every row as wide as the first, take N bytes in
 // memory": the size of the table `measure` describes.
@@ -106,6 +98,10 @@ ZSteadySeparator FindSteadySeparator(const ZText& text, int exceptId);
 // What check's other-separator finding and info's hint tell the user to do:
 // "try --separator X".
 std::string TrySeparator(int separatorId);
+
+// What the notes on dropped text tell the user to run: the command line that
+// shows the findings for `path` split at `separatorId`.
+std::string CheckCommandLine(const std::string& path, int separatorId);
 
 // info's hint for a file's text as NInspect::Decode gives it, read at
 // `separatorId`: TrySeparator with the separator FindSteadySeparator names

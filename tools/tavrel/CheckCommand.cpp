@@ -1,10 +1,9 @@
 #include <algorithm>
-#include <iostream>
 #include <utility>
 
 #include "Commands.h"
-#include "Separators.h"
-#include "Text.h"
+#include "Failure.h"
+#include "Guard.h"
 
 namespace NTool {
 namespace {
@@ -14,7 +13,7 @@ namespace {
 bool ReadBytes(const std::string& name, const ZText& widePath, std::string* bytes) {
   std::string reason;
   if (ReadAsLoadDoes(widePath, bytes, &reason)) return true;
-  std::cerr << "tavrel: cannot check " << name << ": " << reason << '\n';
+  SayCannot("check", name, reason);
   return false;
 }
 
@@ -22,7 +21,7 @@ bool ReadBytes(const std::string& name, const ZText& widePath, std::string* byte
 // `jsonFindings` when it is not null. Returns its exit status.
 int CheckFile(const ZInput& input, std::vector<ZFileFindings>* jsonFindings, std::ostream& out) {
   if (!input.read) {
-    std::cerr << "tavrel: cannot check " << input.name << ": " << input.whyNotRead << '\n';
+    SayCannot("check", input.name, input.whyNotRead);
     return kTrouble;
   }
   // JSON names the file as it is: its strings escape what could steer a terminal.
@@ -55,14 +54,6 @@ int Check(const ZRequest& request, const ZLoggingToStandardError& logging, std::
   }
   if (request.json) PrintFindingsJson(jsonFindings, out);
   return status;
-}
-
-std::string CheckCommandLine(const std::string& path, int separatorId) {
-  std::string command = "tavrel check ";
-  if (separatorId != kDefaultSeparatorID) {
-    command += std::string("--separator ") + SeparatorOptionName(separatorId) + " ";
-  }
-  return command + Shown(path);
 }
 
 std::unique_ptr<std::vector<ZFinding>> CheckLoadedFile(const std::string& path, const ZText& widePath,

@@ -6,9 +6,10 @@
 #include <sstream>
 #include <utility>
 
-#include "Check.h"
 #include "Diagnosis.h"
+#include "Failure.h"
 #include "Input.h"
+#include "LargeTable.h"
 #include "Text.h"
 
 namespace NTool {
@@ -219,12 +220,12 @@ bool AcceptOutputName(ZRequest* request) {
   const std::string& output = request->output;
   if (output == kStandardStream) return true;
   if (!NInspect::Utf16FromUtf8(output, &request->wideOutput)) {
-    std::cerr << "tavrel: cannot write " << Shown(output) << ": its name is not UTF-8\n";
+    SayCannot("write", Shown(output), kNameNotUtf8);
     return false;
   }
   const std::string reason = WhyNotAFileName(output, request->wideOutput);
   if (reason.empty()) return true;
-  std::cerr << "tavrel: cannot write " << Shown(output) << ": " << reason << '\n';
+  SayCannot("write", Shown(output), reason);
   return false;
 }
 

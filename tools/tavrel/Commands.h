@@ -7,7 +7,6 @@
 #ifndef TAVREL_TOOLS_TAVREL_COMMANDS_H_
 #define TAVREL_TOOLS_TAVREL_COMMANDS_H_
 
-#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -37,15 +36,6 @@ int Info(const ZInput& input, const ZLoggingToStandardError& logging, std::ostre
 // check: every place in each of the request's files where a Load would not
 // do what a person expects; goes on past a file it cannot read.
 int Check(const ZRequest& request, const ZLoggingToStandardError& logging, std::ostream& out);
-
-// Runs `work`, what `command` does with `input`, which `work` fills
-// (OpenInput), telling on standard error why it could not finish when it
-// throws; kTrouble then.
-int RunGuarded(const ZInput& input, ZCommand command, const ZLoggingToStandardError& logging,
-               const std::function<int()>& work);
-
-// The command line that shows the findings for `path` split at `separatorId`.
-std::string CheckCommandLine(const std::string& path, int separatorId);
 
 // The findings of check for a regular file that a Load just read: a FIFO or
 // a pipe cannot be read twice. Null when `path` (`widePath`, the same name in

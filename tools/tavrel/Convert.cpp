@@ -12,6 +12,7 @@
 
 #include "Commands.h"
 #include "Diagnosis.h"
+#include "Failure.h"
 #include "Text.h"
 
 namespace NTool {
@@ -130,7 +131,7 @@ int SaveToFile(ZCSVTable& table, const ZRequest& request, std::ostream& out) {
   saved.name = Shown(saved.path);
   const NInspect::ZSaveOutcome outcome = NInspect::SaveTable(NInspect::CellsOf(table), request.wideOutput);
   if (outcome.failure != NInspect::ZSaveFailure::kNone) {
-    std::cerr << "tavrel: cannot write " << saved.name << ": " << WhyNotSaved(outcome) << '\n';
+    SayCannot("write", saved.name, WhyNotSaved(outcome));
     return kTrouble;
   }
   out << saved.name << ": " << table.MaxRows() << " rows, " << table.MaxColumns() << " columns\n";
@@ -152,21 +153,19 @@ int SaveToStandardOutput(ZCSVTable& table, std::ostream& out) {
   std::string reason;
   // The name ends in .csv, so that Save writes this very file.
   if (!saved.copy.Create(".csv", &reason)) {
-    std::cerr << "tavrel: cannot write " << saved.name << ": " << reason << '\n';
+    SayCannot("write", saved.name, reason);
     return kTrouble;
   }
   saved.path = saved.copy.path();
   NInspect::Utf16FromUtf8(saved.path, &saved.widePath);
   const NInspect::ZSaveOutcome outcome = NInspect::SaveTable(NInspect::CellsOf(table), saved.widePath);
   if (outcome.failure != NInspect::ZSaveFailure::kNone) {
-    std::cerr << "tavrel: cannot write " << saved.name
-              << ": its temporary copy cannot be written: " << WhyNotSaved(outcome) << '\n';
+    SayCannot("write", saved.name, "its temporary copy cannot be written: " + WhyNotSaved(outcome));
     return kTrouble;
   }
   std::ifstream bytes(saved.path, std::ios::binary);
   if (!bytes) {
-    std::cerr << "tavrel: cannot write " << saved.name
-              << ": its temporary copy cannot be read: " << std::strerror(errno) << '\n';
+    SayCannot("write", saved.name, std::string("its temporary copy cannot be read: ") + std::strerror(errno));
     return kTrouble;
   }
   out << bytes.rdbuf();

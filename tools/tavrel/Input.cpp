@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Check.h"
+#include "Failure.h"
 #include "Tavrel/Inspect.h"
 #include "Text.h"
 
@@ -127,14 +128,14 @@ bool OpenInput(const std::string& argument, int separatorId, const char* verb, Z
   const auto onRead = [&progress](uint64_t read, uint64_t size) { progress.Update(read, size); };
   if (standardInput) {
     if (!ReadStandardInput(&input->kept, &input->whyNotRead, &progress)) {
-      std::cerr << "tavrel: cannot " << verb << " " << input->name << ": " << input->whyNotRead << '\n';
+      SayCannot(verb, input->name, input->whyNotRead);
       return false;
     }
     input->read = true;
     input->bytes = input->kept;
   } else {
     if (!NInspect::Utf16FromUtf8(argument, &input->widePath)) {
-      std::cerr << "tavrel: cannot " << verb << " " << input->name << ": its name is not UTF-8\n";
+      SayCannot(verb, input->name, kNameNotUtf8);
       return false;
     }
     // Anything but a regular file is read to its end, opened as Load opens it.

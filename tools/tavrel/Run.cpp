@@ -1,11 +1,10 @@
 #include "Run.h"
 
-#include <exception>
 #include <iostream>
-#include <new>
 
 #include "CommandLine.h"
 #include "Commands.h"
+#include "Guard.h"
 #include "Input.h"
 #include "TableLoad.h"
 #include "Text.h"
@@ -31,24 +30,6 @@ int RunLoadCommand(const ZRequest& request, const ZLoggingToStandardError& loggi
 }
 
 }  // namespace
-
-int RunGuarded(const ZInput& input, ZCommand command, const ZLoggingToStandardError& logging,
-               const std::function<int()>& work) {
-  try {
-    return work();
-  } catch (const std::bad_alloc&) {
-    // Load refuses a table the process could never hold before building it,
-    // and says so in the log; else memory ran out on the way.
-    std::cerr << "tavrel: cannot " << Verb(command) << " " << input.name << ": "
-              << (logging.messageSeen() ? "its table takes more memory than this process can obtain"
-                                        : "memory ran out")
-              << '\n';
-  } catch (const std::exception& error) {
-    std::cerr << "tavrel: cannot " << Verb(command) << " " << input.name << ": " << Shown(error.what())
-              << '\n';
-  }
-  return kTrouble;
-}
 
 int Run(int argc, char** argv, std::ostream& out) {
   if (!UseUtf8Locale()) {

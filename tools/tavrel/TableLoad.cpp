@@ -11,8 +11,9 @@
 #include <thread>
 
 #include "Check.h"
-#include "Commands.h"
 #include "Diagnosis.h"
+#include "Failure.h"
+#include "LargeTable.h"
 #include "Text.h"
 
 namespace NTool {
@@ -120,7 +121,7 @@ bool LoadTable(const ZInput& input, const ZLoggingToStandardError& logging, ZCSV
       ZProgressLine progress(input.name);
       ZPipeToLoad pipe(input.bytes, &progress);
       if (!pipe.Start(&reason)) {
-        std::cerr << "tavrel: cannot load " << input.name << ": " << reason << '\n';
+        SayCannot("load", input.name, reason);
         return false;
       }
       loaded = table.Load(pipe.widePath().c_str());
@@ -135,7 +136,7 @@ bool LoadTable(const ZInput& input, const ZLoggingToStandardError& logging, ZCSV
       reason = WhyRefused(again.widePath(), separator, false);
     }
   }
-  std::cerr << "tavrel: cannot load " << input.name << ": " << reason << '\n';
+  SayCannot("load", input.name, reason);
   return false;
 }
 

@@ -38,7 +38,7 @@ class ZLoggingToStandardError {
 NInspect::ZSurvey SurveyInput(const ZInput& input, std::vector<NInspect::ZLine>* lines = nullptr);
 
 // show and convert: false, having said why, when `survey` finds that
-// `input` loads into a large table (IsLargeTable) and `force` (--force) is
+// `input` loads into a large table (IsLargeTable, LargeTable.h) and `force` (--force) is
 // not given.
 bool AcceptTableSize(const ZInput& input, const NInspect::ZSurvey& survey, bool force);
 

@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include "CommandLine.h"
+#include "Failure.h"
 #include "OutputBuffer.h"
 #include "Run.h"
 
@@ -23,7 +24,7 @@ int Finish(int status, std::ostream& out, const NTool::ZFileDescriptorBuffer& bu
   out.flush();
   const int error = buffer.error();
   if (error == 0 || error == EPIPE) return status;
-  std::cerr << "tavrel: cannot write to standard output: " << std::strerror(error) << '\n';
+  NTool::SayCannot("write to", "standard output", std::strerror(error));
   return NTool::kTrouble;
 }
 
