@@ -1,6 +1,7 @@
 #include "Check.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
@@ -413,7 +414,7 @@ uint64_t PlacesFound(const std::string& bytes, int separatorId) {
 // quoted fields and dropped text straddle the blocks, and whose split the
 // scanner hands over.
 TEST(CheckTest, SurveyMeasuresWhatLoadBuildsAndCountsWhatCheckFinds) {
-  const std::string path = testing::TempDir() + "tavrel-survey.csv";
+  const std::string path = testing::TempDir() + "tavrel-survey-" + std::to_string(getpid()) + ".csv";
   const ZText widePath(path.begin(), path.end());
   // Whether the survey counted, and then what check finds.
   const auto countIsFound = [&](const std::string& bytes, int separatorId, const std::string& what) {
@@ -475,7 +476,7 @@ TEST(CheckTest, SurveyMeasuresWhatLoadBuildsAndCountsWhatCheckFinds) {
 // every case above, which show every kind of finding, on the samples at
 // every separator, and on random text in every encoding at every separator.
 TEST(CheckTest, EveryClaimHoldsAgainstLoad) {
-  const std::string path = testing::TempDir() + "tavrel-claims.csv";
+  const std::string path = testing::TempDir() + "tavrel-claims-" + std::to_string(getpid()) + ".csv";
   std::set<ZFindingKind> kinds;
   const auto expectHeld = [&](const std::string& bytes, int separatorId, const std::string& what) {
     std::vector<ZFinding> findings;
